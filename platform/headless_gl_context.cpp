@@ -1,0 +1,58 @@
+#include "platform/headless_gl_context.h"
+
+#include <epoxy/egl.h>
+
+namespace {
+
+EGLDisplay OpenSurfacelessDisplay() {
+  if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&
+      epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) {
+    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display != EGL_NO_DISPLAY) return display;
+  }
+  return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+}
+
+}  // namespace
+
+HRESULT HeadlessGlContext::Create(std::unique_ptr<HeadlessGlContext>& result) {
+  std::unique_ptr<HeadlessGlContext> context(new HeadlessGlContext);
+  EGLDisplay display = OpenSurfacelessDisplay();
+  if (display == EGL_NO_DISPLAY) return E_FAIL;
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) return E_FAIL;
+  context->display_ = display;
+  if (!epoxy_has_egl_extension(display, "EGL_KHR_surfaceless_context") ||
+      !eglBindAPI(EGL_OPENGL_API))
+    return E_FAIL;
+
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configCount = 0;
+  eglChooseConfig(display, configAttributes, &config, 1, &configCount);  // may be none: surfaceless
+
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                      EGL_NONE};
+  EGLContext egl = eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                    contextAttributes);
+  if (egl == EGL_NO_CONTEXT) return E_FAIL;
+  context->context_ = egl;
+  HRESULT hr = context->MakeCurrent();
+  if (Failed(hr)) return hr;
+  result = std::move(context);
+  return S_OK;
+}
+
+HRESULT HeadlessGlContext::MakeCurrent() {
+  return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) ? S_OK : E_FAIL;
+}
+
+HeadlessGlContext::~HeadlessGlContext() {
+  if (display_ == nullptr) return;
+  if (context_ != nullptr) {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display_, context_);
+  }
+  eglTerminate(display_);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// An OpenGL 3.3 core context without any display: EGL on Mesa's surfaceless platform.
+// The off-screen modes, the preview service and the GL tests render through it.
+#include <memory>
+
+#include "pet/base/hresult.h"
+
+class HeadlessGlContext {
+ public:
+  // Creates the context and makes it current on the calling thread.
+  static HRESULT Create(std::unique_ptr<HeadlessGlContext>& context);
+  ~HeadlessGlContext();
+  HeadlessGlContext(const HeadlessGlContext&) = delete;
+  HeadlessGlContext& operator=(const HeadlessGlContext&) = delete;
+
+  HRESULT MakeCurrent();
+
+ private:
+  HeadlessGlContext() = default;
+  void* display_ = nullptr;  // EGLDisplay
+  void* context_ = nullptr;  // EGLContext
+};
