@@ -1,0 +1,36 @@
+#include "pet/behaviour/behaviour_step.h"
+
+#include <algorithm>
+
+#include "pet/behaviour/busy_paw.h"
+#include "pet/behaviour/eye_and_blink.h"
+#include "pet/behaviour/gaze_spring.h"
+#include "pet/behaviour/mouse_paw.h"
+#include "pet/behaviour/paw_outputs.h"
+#include "pet/behaviour/reaction.h"
+#include "pet/behaviour/typing_trackers.h"
+
+void BehaviourStep(Frame& frame, const FrameInput& input, bool reset, int hitClass) {
+  const Frame previous = frame;
+  GazeStep(previous, frame, input, reset);
+  const PawActivity activity = ReadPawActivity(previous, frame, input, reset);
+  for (Tracker tracker : {Tracker::kFocus, Tracker::kLeftPaw, Tracker::kRightPaw})
+    TypingTrackerStep(tracker, previous, frame, input, activity.busyPaw);
+  MouseButtonsStep(previous, frame, activity, reset);
+  MousePawStep(previous, frame, input, activity, reset);
+  ReactionStep(previous, frame, input, hitClass);
+}
+
+void PawOutputs(Frame& frame) {
+  WriteHandData(frame);
+  WriteKeyFocus(frame);
+  EyeAndBlink(frame);
+}
+
+void CatchUpSleep(Frame& frame, double secondsSlept) {
+  for (int slot : {kSlotLeftKey, kSlotRightKey}) {
+    Float4& a = frame.feedback[slot];
+    if (a.x > 0 && a.z == 1 && a.w >= 1.125f)
+      a.w = static_cast<float>(std::min(a.w + secondsSlept, 2.125));
+  }
+}
