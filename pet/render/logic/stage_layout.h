@@ -35,15 +35,16 @@ enum CameraMode : int {
   kCameraFace = 2,
 };
 
-// Stage point to camera space.
-Float4 StageToCamera(float stageX, float stageY);
-
-struct PixelPoint {
+struct Point2 {
   float x = 0, y = 0;
 };
 
+// Stage point to camera space: stage (835, 728) is camera (792, 798), and camera units are
+// stage units scaled by 1.2.
+Point2 StageToCamera(Point2 stage);
+
 // Camera-space point to window pixels (top-left origin) through nativeCamera and resolution.
-PixelPoint StageToPixel(const Frame& frame, float cameraX, float cameraY);
+Point2 StageToPixel(const Frame& frame, Point2 camera);
 
 // Computes the camera for the window size and the camera mode the caller put into
 // nativeCamera.w; writes resolution and nativeCamera and fills the layout record.
