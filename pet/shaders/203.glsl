@@ -1,0 +1,11 @@
+// Interaction hit: evaluates the scene's shapes at the press point.
+#include "scene_common.glsl"
+#include "scene_paths.glsl"
+#include "scene_contours.glsl"
+#include "scene_coat.glsl"
+#include "scene_body.glsl"
+#include "scene_mouse.glsl"
+#include "scene_paws.glsl"
+#include "scene_reaction.glsl"
+#include "scene_head.glsl"
+#include "scene_hit.glsl"

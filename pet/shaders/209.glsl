@@ -1,0 +1,15 @@
+// Scene while petting or scratching, for skins with coat panels.
+#define PURRKEY_PETTING
+#define PURRKEY_PANELS
+#include "scene_common.glsl"
+#include "scene_paths.glsl"
+#include "scene_contours.glsl"
+#include "scene_coat.glsl"
+#include "scene_body.glsl"
+#include "scene_tail.glsl"
+#include "scene_keyboard.glsl"
+#include "scene_mouse.glsl"
+#include "scene_paws.glsl"
+#include "scene_reaction.glsl"
+#include "scene_head.glsl"
+#include "scene_main.glsl"

@@ -1,0 +1,80 @@
+// Ground shadow, body, belly and hind legs: the parts drawn from the contour table.
+
+vec3 GroundShadowColour() { return kOutline + 0.2 * (kFur - kOutline); }
+
+vec4 GroundShadow(vec2 q, float p, int steps) {
+  vec4 bounds = kContours[kPathBoxes + 0];
+  float grow = max(4.0 * p, 18.0);
+  if (any(lessThan(q, bounds.xy - grow)) || any(greaterThan(q, bounds.zw + grow))) return vec4(0.0);
+  float a = PathCoverage(0, q, p, steps);
+  return vec4(Grain(GroundShadowColour(), q) * a, a);
+}
+
+vec3 BellyColour() { return SkinOr(skinBelly, kCream); }
+
+// Body with its outline, then the belly patch.
+void PaintBody(inout vec4 acc, vec2 q, float p, int steps, vec3 fur) {
+  vec2 t = BodyTablePoint(q);
+  float d = PathDistance(1, t, p, steps);
+  if (d > 12.0) return;
+  float fill = Cover(d + 4.75, p);
+  float outline = Cover(d - 4.35, p);
+  // a touch darker towards the lower right, where the body turns away from the light
+  vec3 colour = fur * SoftLight(t, vec2(835.0, 520.0), vec2(125.0, 190.0));
+  colour *= 1.0 - 0.05 * Smooth01(1.0 - (-d - 4.75) / 26.0) * Smooth01((t.x - 835.0) / 90.0 + 0.4);
+  float belly = PathCoverage(2, t, p, steps);
+  vec3 bellyColour = BellyColour() * SoftLight(t, vec2(835.0, 560.0), vec2(80.0, 130.0));
+  colour = mix(colour, bellyColour, belly);
+  Paint(acc, kOutline, outline * (1.0 - fill));
+  Paint(acc, Grain(colour, q), fill);
+}
+
+// Hind foot colours: with a skin that sets them, the foot fades from its base colour to the tip
+// colour towards the toes over the fade length, and is fully the tip colour over the dark length.
+vec3 HindFootColour(vec2 t, vec3 fur) {
+  if (!(SkinLoaded() && skinInfo.w > 0.5)) return fur;
+  vec3 base = SkinOr(skinHindFootBase, fur);
+  vec3 tip = SkinOr(skinHindFootTip, base);
+  vec2 range = skinHindFootRange.x > 0.0 ? skinHindFootRange.xy : vec2(91.0, 42.0);
+  // how far along the foot the point is, from the ankle's 17 heights (in stage units past the ankle)
+  float u = 0.0;
+  for (int i = 0; i < 16; ++i) {
+    float y0 = kContours[kFootHeights + i].x, y1 = kContours[kFootHeights + i + 1].x;
+    if (t.y >= y0) u = (float(i) + clamp((t.y - y0) / max(y1 - y0, 1e-3), 0.0, 1.0)) / 16.0;
+  }
+  float fromToe = (1.0 - u) * 91.0 + abs(t.x - 697.0) * 0.25;
+  float w = 1.0 - Smooth01((fromToe - range.y) / max(range.x - range.y, 1.0));
+  return mix(base, tip, w);
+}
+
+vec3 HindShinColour(vec2 t, vec3 fur) {
+  vec3 shin = SkinOr(skinHindShin, fur);
+  return mix(fur, shin, Smooth01((t.y - 590.0) / 70.0));
+}
+
+// One hind leg (paths first to first + 3: haunch, its folds, foot, its folds), in path order.
+void PaintHindLeg(inout vec4 acc, int first, vec2 q, float p, int steps, vec3 fur) {
+  float side = PathSide(first);
+  vec2 thigh = LegTablePoint(q, side, false);
+  vec2 foot = LegTablePoint(q, side, true);
+  vec2 thighLocal = vec2(835.0 + side * (thigh.x - 835.0), thigh.y);  // as if on the left
+  vec2 footLocal = vec2(835.0 + side * (foot.x - 835.0), foot.y);
+  float a = PathCoverage(first, thigh, p, steps);
+  if (a > 0.0) {
+    vec3 colour = HindShinColour(thighLocal, fur) * SoftLight(thighLocal, vec2(690.0, 585.0), vec2(75.0, 110.0));
+    Paint(acc, Grain(colour, q), a);
+  }
+  Paint(acc, kOutline, PathCoverage(first + 1, thigh, p, steps));
+  a = PathCoverage(first + 2, foot, p, steps);
+  if (a > 0.0) {
+    vec3 colour = HindFootColour(footLocal, fur) * SoftLight(footLocal, vec2(697.0, 688.0), vec2(70.0, 36.0));
+    Paint(acc, Grain(colour, q), a);
+  }
+  Paint(acc, kOutline, PathCoverage(first + 3, foot, p, steps));
+}
+
+void PaintHindLegs(inout vec4 acc, vec2 q, float p, int steps, vec3 fur) {
+  if (q.y < 470.0 || q.y > 750.0) return;
+  if (q.x < 835.0) PaintHindLeg(acc, 3, q, p, steps, fur);
+  else PaintHindLeg(acc, 7, q, p, steps, fur);
+}

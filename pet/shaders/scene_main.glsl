@@ -1,0 +1,62 @@
+// The finished picture of the pet for one pixel: the layers where they are valid, the rest live.
+
+out vec4 fragColor;
+
+bool InRect(ivec2 pixel, ivec4 rect) {
+  return pixel.x >= rect.x && pixel.y >= rect.y && pixel.x < rect.x + rect.z && pixel.y < rect.y + rect.w;
+}
+
+vec4 LayerTexel(sampler2D layer, ivec4 rect, ivec2 pixel) {
+  return InRect(pixel, rect) ? LoadTexel(layer, pixel - rect.xy) : vec4(0.0);
+}
+
+// Integer pixel offset of the drawn mouse, and whether the baked mouse (row 0 of its layer holds the
+// sub-pixel phase it was drawn at) can stand in for it.
+bool BakedMouseUsable(out ivec2 shift) {
+  vec2 d = nativeCamera.x * MouseOffset();
+  vec2 whole = floor(d);
+  shift = ivec2(whole);
+  vec2 stored = texelFetch(mouseLayer, ivec2(0, 0), 0).xy;
+  return all(lessThanEqual(abs(d - whole - stored), vec2(0.0005))) && all(lessThanEqual(MouseButtons(), vec2(0.0)));
+}
+
+vec4 ScenePixel(vec2 px) {
+  vec2 q = StageFromPixel(px);
+  float p = StagePixelSize();
+  int steps = CurveSteps();
+  bool layered = nativeStage.z != 0;
+  ivec2 pixel = ivec2(floor(px));
+  vec3 fur = FurColour();
+  vec4 acc = vec4(0.0);
+  // the foreground of the tail composite has neither tail nor shadow
+  if (nativeTailMeta.x >= 0.0) {
+    acc = layered ? LayerTexel(backLayer, layerRects[0], pixel) : GroundShadow(q, p, steps);
+    acc = TailOver(acc, q, p, steps);
+  }
+  PaintBody(acc, q, p, steps, fur);
+  if (layered) PaintPremultiplied(acc, LayerTexel(legLayer, layerRects[1], pixel));
+  else PaintHindLegs(acc, q, p, steps, fur);
+  if (layered && !KeyboardNeedsLive(q)) PaintPremultiplied(acc, LayerTexel(boardLayerTex, layerRects[2], pixel));
+  else PaintPremultiplied(acc, Keyboard(q, p, true));
+  ivec2 shift;
+  if (layered && BakedMouseUsable(shift)) {
+    ivec4 rect = layerRects[3];
+    ivec2 at = pixel - shift;
+    if (InRect(at, rect)) PaintPremultiplied(acc, LoadTexel(mouseLayer, at - rect.xy + ivec2(0, 1)));
+  } else {
+    vec2 m = CameraFromPixel(px) - kMouseHome - MouseOffset();
+    PaintPremultiplied(acc, ComputerMouse(m, 0.7 / nativeCamera.x, steps, MouseButtons()));
+  }
+  Paw left = ScenePaw(0), right = ScenePaw(1);
+  PaintPawShadow(acc, left, q, p);
+  PaintPawShadow(acc, right, q, p);
+  PaintPaw(acc, right, q, p, steps, fur);
+  PaintPaw(acc, left, q, p, steps, fur);
+  PaintHead(acc, q, p, steps, fur, HeadPose());
+  return acc;
+}
+
+void main() {
+  vec4 colour = ScenePixel(PixelTopLeft());
+  fragColor = colour.a <= 0.00001 ? vec4(0.0) : colour;
+}

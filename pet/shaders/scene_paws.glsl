@@ -1,0 +1,105 @@
+// The forepaws: an arm from each shoulder to a round mitten paw placed by the typing animation
+// (handData), resting at the keyboard's back edge when idle; the right paw (on the screen's left)
+// also rests on the computer mouse.
+
+struct Paw {
+  vec2 shoulder;
+  vec2 paw;      // centre of the mitten
+  vec2 shadow;   // where it would touch the keys
+  float lift;    // 0 on the keys .. 1 fully raised: the pads show
+  float side;    // +1 the cat's left paw (screen right), -1 its right paw
+  float press;   // engagement over the keyboard
+};
+
+vec2 ShoulderPoint(float side) {
+  float rise = BodyRise();
+  float y = 711.0 - (711.0 - 452.0) * (384.0 + rise) / 384.0;
+  float widen = 1.0 + (BodyFullness() - 1.0) * 0.5;
+  return vec2(835.0 + side * 66.0 * widen, y);
+}
+
+// Attention as the mouse paw uses it: the pointer's liveliness, limited by how far the paw is on.
+float MousePawWeight() { return min(max(desktopGaze.z, 0.0), Smooth01(feedback[0].w)); }
+
+Paw TypingPaw(int index) {
+  Paw paw;
+  paw.side = index == 0 ? 1.0 : -1.0;
+  paw.shoulder = ShoulderPoint(paw.side);
+  vec4 raised = handData[index * 4];
+  vec4 down = handData[index * 4 + 2];
+  paw.press = clamp(raised.z, 0.0, 1.0);
+  vec2 rest = vec2(835.0 + paw.side * 60.0, 742.0);
+  vec2 key = StageFromCamera(raised.xy) + vec2(0.0, -8.0);
+  vec2 touch = StageFromCamera(down.xy);
+  paw.paw = mix(rest, key, paw.press);
+  paw.shadow = mix(rest, touch, paw.press);
+  paw.lift = paw.press * clamp((down.y - raised.y) / 40.0, 0.0, 1.0);
+  if (index == 1) {
+    float onMouse = MousePawWeight() * (1.0 - paw.press);
+    vec2 palm = StageFromCamera(kMouseHome + MouseOffset() + vec2(10.0, -6.0));
+    paw.paw = mix(paw.paw, palm, onMouse);
+    paw.shadow = mix(paw.shadow, palm, onMouse);
+  }
+  return paw;
+}
+
+vec3 PawColour(vec3 fur) { return SkinOr(skinPaw, fur); }
+
+vec3 PadColour() {
+#ifdef PURRKEY_PETTING
+  return SkinOr(skinPads, kPads);
+#else
+  return kPads;
+#endif
+}
+
+// Paints one arm and paw.
+void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float p, int steps, vec3 fur) {
+  float scale = PawSize();
+  vec2 toPaw = paw.paw - paw.shoulder;
+  float reach = length(toPaw);
+  vec2 along = toPaw / max(reach, 1e-3);
+  vec2 across = vec2(-along.y, along.x);
+  // quick rejection: the arm's box
+  vec2 lo = min(paw.shoulder, paw.paw) - 70.0 * scale, hi = max(paw.shoulder, paw.paw) + 70.0 * scale;
+  if (any(lessThan(q, lo)) || any(greaterThan(q, hi))) return;
+  vec2 wrist = paw.paw - along * 20.0 * scale;
+  vec2 elbow = mix(paw.shoulder, wrist, 0.5) + across * paw.side * min(reach * 0.12, 26.0) * sign(along.y + 0.01);
+  float armRadius = 27.0 * mix(1.0, scale, 0.5);
+  float arm = ArcDistance(q, paw.shoulder, elbow, wrist, steps) - armRadius;
+  // the mitten, seen from above: wider than long, pointing away from the shoulder
+  vec2 local = vec2(dot(q - paw.paw, across), dot(q - paw.paw, along));
+  vec2 radii = vec2(37.0, 31.0 + 3.0 * paw.lift) * scale;
+  float mitten = EllipseDistance(local, radii);
+  float shape = SmoothUnion(arm, mitten, 12.0);
+  if (shape < 8.0) {
+    // no outline where the arm leaves the shoulder: it grows out of the body there
+    float fromShoulder = Smooth01((length(q - paw.shoulder) - 18.0) / 42.0);
+    Paint(acc, kOutline, Cover(shape - 4.2, p) * fromShoulder);
+    vec3 colour = mix(fur, PawColour(fur), Smooth01((dot(q - paw.shoulder, along) - reach * 0.55) / 30.0));
+    if (SkinLoaded() && skinInfo.z > 0.5) colour = PawColour(fur);
+    colour *= SoftLight(q, mix(paw.shoulder, paw.paw, 0.6), vec2(60.0, 120.0));
+    float inner = shape + 4.2 * fromShoulder;
+    Paint(acc, Grain(colour, q), Cover(inner, p));
+    // toes: two short creases at the front of the mitten
+    float toeA = SegmentDistance(local, vec2(-11.0, 12.0) * scale, vec2(-13.0, 29.0) * scale) - 1.9;
+    float toeB = SegmentDistance(local, vec2(11.0, 12.0) * scale, vec2(13.0, 29.0) * scale) - 1.9;
+    Paint(acc, kOutline, Cover(min(toeA, toeB), p) * (1.0 - paw.lift));
+    // pads face the viewer as the paw rises
+    if (paw.lift > 0.001) {
+      vec2 pl = local / scale;
+      float pad = EllipseDistance(pl - vec2(0.0, 2.0), vec2(13.0, 10.0));
+      float toes = min(min(CircleDistance(pl - vec2(-17.0, 17.0), 6.0), CircleDistance(pl - vec2(0.0, 23.0), 6.5)),
+                       CircleDistance(pl - vec2(17.0, 17.0), 6.0));
+      Paint(acc, PadColour(), Cover(min(pad, toes) * scale, p) * Smooth01(paw.lift * 1.5));
+    }
+  }
+}
+
+// Soft shadow of a raised paw on the keys.
+void PaintPawShadow(inout vec4 acc, Paw paw, vec2 q, float p) {
+  if (paw.lift <= 0.0) return;
+  float d = EllipseDistance(q - paw.shadow - vec2(0.0, 6.0), vec2(34.0, 14.0) * PawSize());
+  float a = 0.16 * paw.lift * (1.0 - Smooth01((d + 10.0) / 22.0));
+  Paint(acc, kOutline, a);
+}

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Writes pet/shaders/scene_paths.glsl: the fixed outlines of the drawing (ground shadow, body, belly,
+hind legs and feet with their fold lines, computer mouse) as quadratic Bezier segments.
+
+Shapes are authored as point lists in the TrueType manner: on-curve points (On) and control points
+(Off); two consecutive control points imply an on-curve point halfway between them, so a list of
+control points alone is a smooth closed curve without corners. Each path is then split at t = 1/2
+(which leaves the curve unchanged) until it has the segment count its slot in the table requires.
+
+Usage: generate_contours.py [output file]   (default: pet/shaders/scene_paths.glsl of this checkout)
+"""
+import math
+import os
+import sys
+
+OUTLINE = (0.094118, 0.121569, 0.184314)
+FUR = (0.625, 0.65, 0.738)
+CREAM = (1.0, 0.912, 0.77)
+
+
+class On:
+    def __init__(self, x, y, w=0.0):
+        self.x, self.y, self.w, self.on = x, y, w, True
+
+
+class Off:
+    def __init__(self, x, y, w=0.0):
+        self.x, self.y, self.w, self.on = x, y, w, False
+
+
+def mid(a, b):
+    return On((a.x + b.x) / 2, (a.y + b.y) / 2, (a.w + b.w) / 2)
+
+
+def to_segments(points, closed):
+    """Point list -> [(A, C, B, s0, s1)] with A, C, B as (x, y)."""
+    pts = list(points)
+    if closed:
+        if not any(p.on for p in pts):
+            pts.insert(0, mid(pts[-1], pts[0]))
+        while not pts[0].on:
+            pts.append(pts.pop(0))
+        pts.append(pts[0])
+    expanded = [pts[0]]
+    for p in pts[1:]:
+        if not p.on and not expanded[-1].on:
+            expanded.append(mid(expanded[-1], p))
+        expanded.append(p)
+    segments = []
+    i = 0
+    while i < len(expanded) - 1:
+        a = expanded[i]
+        if expanded[i + 1].on:
+            b = expanded[i + 1]
+            c = mid(a, b)
+            i += 1
+        else:
+            c, b = expanded[i + 1], expanded[i + 2]
+            i += 2
+        segments.append(((a.x, a.y), (c.x, c.y), (b.x, b.y), a.w, b.w))
+    return segments
+
+
+def split(segment):
+    (a, c, b, s0, s1) = segment
+    ac = ((a[0] + c[0]) / 2, (a[1] + c[1]) / 2)
+    cb = ((c[0] + b[0]) / 2, (c[1] + b[1]) / 2)
+    m = ((ac[0] + cb[0]) / 2, (ac[1] + cb[1]) / 2)
+    sm = (s0 + s1) / 2
+    return [(a, ac, m, s0, sm), (m, cb, b, sm, s1)]
+
+
+def length(segment):
+    (a, c, b, _, _) = segment
+    return math.dist(a, c) + math.dist(c, b)
+
+
+def refine(segments, count):
+    if len(segments) > count:
+        raise SystemExit(f"path has {len(segments)} segments, its slot holds {count}")
+    while len(segments) < count:
+        i = max(range(len(segments)), key=lambda k: length(segments[k]))
+        segments[i:i + 1] = split(segments[i])
+    return segments
+
+
+def mirror(segments):
+    return [((1670 - a[0], a[1]), (1670 - c[0], c[1]), (1670 - b[0], b[1]), s0, s1)
+            for (a, c, b, s0, s1) in segments]
+
+
+def box(segments):
+    xs = [p[0] for s in segments for p in s[:3]]
+    ys = [p[1] for s in segments for p in s[:3]]
+    return (min(xs), min(ys), max(xs), max(ys))
+
+
+def ellipse(cx, cy, rx, ry, n, start=math.pi, squash=1.0):
+    """Closed curve through n on-curve points of a (super)ellipse, control points on its tangents."""
+    pts = []
+    for k in range(n):
+        t = start + 2 * math.pi * k / n
+        c, s = math.cos(t), math.sin(t)
+        pts.append((cx + rx * math.copysign(abs(c) ** squash, c), cy + ry * math.copysign(abs(s) ** squash, s)))
+    points = []
+    for k in range(n):
+        a, b = pts[k], pts[(k + 1) % n]
+        ta = start + 2 * math.pi * k / n
+        tb = start + 2 * math.pi * (k + 1) / n
+        tm = (ta + tb) / 2
+        # control point: where the tangents at a and b meet, approximated by the scaled midpoint
+        scale = 1 / math.cos(math.pi / n)
+        cm, sm = math.cos(tm), math.sin(tm)
+        ctl = (cx + rx * scale * math.copysign(abs(cm) ** squash, cm),
+               cy + ry * scale * math.copysign(abs(sm) ** squash, sm))
+        points.append(On(*a))
+        points.append(Off(*ctl))
+    return points
+
+
+# ---- the drawing ------------------------------------------------------------------------------
+
+def ground_shadow():
+    # Flattened ellipse, fuller towards the tail side on the right.
+    pts = [On(612, 720.1), Off(612.3096, 716.7734), Off(650, 707.5), Off(740, 704.42), On(835, 704.42),
+           Off(960, 704.42), Off(1040, 707.6), On(1061.69, 720.1), Off(1061.69, 731.5), Off(990, 736.76),
+           On(835, 736.76), Off(700, 736.76), Off(612, 731.0)]
+    return to_segments(pts, True)
+
+
+def body():
+    # Pear: narrow under the chin, full and heavy where it sits.
+    pts = [Off(835, 325), Off(888, 327), Off(918, 372), Off(936, 470), Off(958.1562, 598),
+           Off(952, 700), Off(880, 710.6312), Off(790, 710.6312), Off(716, 700), Off(709.2812, 598),
+           Off(733, 470), Off(751, 372), Off(782, 327)]
+    return to_segments(pts, True)
+
+
+def belly():
+    pts = [Off(835, 430.97), Off(884, 436), Off(907, 500), Off(912.64, 600), Off(888, 675.53),
+           Off(835, 675.53), Off(782, 675.53), Off(757.36, 600), Off(763, 500), Off(786, 436)]
+    return to_segments(pts, True)
+
+
+def thigh():
+    # Left haunch: a round mass against the body's side; its inner edge hides under the belly.
+    pts = [Off(712, 488.37), Off(752, 494), Off(766, 560), Off(766, 640), Off(752, 701.1382),
+           Off(690, 701.1382), Off(636, 690), Off(624.7, 620), Off(636, 530), Off(670, 492)]
+    return to_segments(pts, True)
+
+
+def thigh_folds():
+    # Visible outline of the haunch, thin where it melts into the body, and the knee crease.
+    w = 4.6
+    pts = [On(748, 492, 0.0), Off(712, 484.5, 2.5), Off(662, 489, w), Off(630, 530, w), Off(622, 610, w),
+           Off(632, 680, w), On(668, 685.48, 0.0),
+           # hidden hop to the crease
+           On(668, 685.48, -6.0), On(718, 604, -6.0), On(718, 604, 0.0),
+           Off(714, 636, 3.6), On(692, 662, 0.0)]
+    return to_segments(pts, False)
+
+
+def foot():
+    # Left hind foot lying on the ground, toes towards the viewer and outwards.
+    pts = [Off(700, 652.0626), Off(742, 654), Off(766.5278, 676), Off(764, 712), Off(734, 723.8865),
+           Off(680, 723.8865), Off(632, 718), Off(628.4531, 690), Off(648, 660)]
+    return to_segments(pts, True)
+
+
+def foot_folds():
+    w = 4.6
+    pts = [On(741, 655, 0.0), Off(760, 664, 3.0), Off(768.5, 690, w), Off(762, 722.5, w), Off(700, 725.5, w),
+           Off(640, 721, w), Off(626, 694, w), Off(634, 668, 3.0), On(650, 658, 0.0),
+           # hidden hops between the toe lines
+           On(650, 658, -6.0), On(667, 701, -6.0), On(667, 701, 0.0), Off(669, 712, 3.4), On(671, 720, 1.5),
+           On(671, 720, -6.0), On(700, 703, -6.0), On(700, 703, 0.0), Off(701, 714, 3.4), On(702, 721.5, 1.5),
+           On(702, 721.5, -6.0), On(731, 700, -6.0), On(731, 700, 0.0), Off(733, 711, 3.4), On(734, 719, 1.5)]
+    return to_segments(pts, False)
+
+
+def mouse_paths():
+    """Paths 11-19 in the mouse's own frame: one unit per camera unit, origin at its home position.
+    The buttons point towards the viewer (down on screen), the cable leaves from the back."""
+    shell = [Off(0, -41.3618), Off(40, -38), Off(53, -5), Off(55, 45), Off(44, 90), Off(0, 96),
+             Off(-44, 90), Off(-55, 45), Off(-53, -5), Off(-40, -38)]
+    lower = [On(-54.3, 46), Off(-50, 78), Off(-30, 93.5), On(0, 95.5), Off(30, 93.5), Off(50, 78), On(54.3, 46),
+             Off(48, 76), Off(20, 84), On(0, 84.5), Off(-20, 84), Off(-48, 76)]
+    # buttons: screen right is the cat's left button
+    button_left = [On(3, 44), Off(28, 43), Off(46, 50), Off(46, 66), Off(38, 80), Off(18, 84), On(3, 84.5)]
+    button_right = [On(-3, 44), Off(-28, 43), Off(-46, 50), Off(-46, 66), Off(-38, 80), Off(-18, 84),
+                    On(-3, 84.5)]
+    wheel_slot = [Off(0, 40), Off(7.5, 42), Off(8, 60), Off(7.5, 78), Off(0, 80), Off(-7.5, 78), Off(-8, 60),
+                  Off(-7.5, 42)]
+    wheel = [Off(0, 45), Off(4.6, 46), Off(5, 60), Off(4.6, 74), Off(0, 75), Off(-4.6, 74), Off(-5, 60),
+             Off(-4.6, 46)]
+    cable = [On(-4, -39), Off(-6, -48), Off(14, -46), Off(60, -40), Off(90, -28), On(104, -28),
+             Off(110.1431, -28), Off(110.1431, -20), On(104, -20), Off(88, -20), Off(58, -32),
+             Off(14, -38), Off(6, -38), On(4, -39)]
+    highlight = [Off(-28, -16), Off(-14, -24), Off(-4, -16), Off(-10, 8), Off(-24, 22), Off(-34, 14),
+                 Off(-36, -2)]
+    # the dark rim where the shell meets the desk, drawn first, under the shell
+    base_trim = [On(-60.84, 40), Off(-60, 84), Off(-30, 99.7476), On(0, 99.7476), Off(30, 99.7476),
+                 Off(60, 84), On(60.84, 40), Off(56, 70), Off(30, 84), On(0, 86), Off(-30, 84), Off(-56, 70)]
+    parts = [
+        (shell, 26, CREAM), (lower, 14, CREAM), (button_left, 14, CREAM), (button_right, 14, CREAM),
+        (wheel_slot, 10, CREAM), (wheel, 10, CREAM), (cable, 16, CREAM), (highlight, 8, CREAM),
+        (base_trim, 10, CREAM)]
+    return parts
+
+
+def hind_foot_heights():
+    # 17 rising heights, ankle to an imagined toe line beyond the ground; the foot colours fade along it.
+    return [675.0001 + (766 - 675.0001) * (k / 16) ** 1.35 for k in range(17)]
+
+
+def build():
+    paths = []  # (segments, colour, weight, flag, offset)
+    paths.append((refine(ground_shadow(), 16), FUR, 0.2, 0, 0.0))
+    paths.append((refine(body(), 27), FUR, 1.0, 1, 9.5))
+    paths.append((refine(belly(), 16), CREAM, 1.0, 1, 0.0))
+    left = [(refine(thigh(), 25), FUR, 1.0, 1, 0.0),
+            (refine(thigh_folds(), 25), OUTLINE, 0.0, 1, -9.3),
+            (refine(foot(), 20), FUR, 1.0, 1, 0.0),
+            (refine(foot_folds(), 37), OUTLINE, 0.0, 1, -9.2998)]
+    paths += left
+    paths += [(mirror(s), c, wt, f, o) for (s, c, wt, f, o) in left]
+    for (points, count, colour) in mouse_paths():
+        paths.append((refine(to_segments(points, True), count), colour, 1.0, 0, 0.0))
+    return paths
+
+
+def main():
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "pet", "shaders", "scene_paths.glsl")
+    paths = build()
+    segments = [s for (segs, *_rest) in paths for s in segs]
+    assert len(paths) == 20 and len(segments) == 395, (len(paths), len(segments))
+    rows = []
+    for (a, c, b, s0, s1) in segments:
+        rows.append((a[0], a[1], c[0], c[1]))
+    for (a, c, b, s0, s1) in segments:
+        rows.append((b[0], b[1], s0, s1))
+    for (segs, colour, weight, flag, offset) in paths:
+        rows.append((*colour, weight))
+    first = 0
+    for (segs, colour, weight, flag, offset) in paths:
+        rows.append((first, len(segs), flag, offset))
+        first += len(segs)
+    for (segs, *_rest) in paths:
+        rows.append(box(segs))
+    heights = hind_foot_heights()
+    for k in range(17):
+        rows.append((heights[k], 0, 0, 0))
+    assert len(rows) == 867
+
+    def num(v):
+        text = f"{v:.4f}".rstrip("0").rstrip(".")
+        return "0" if text in ("-0", "") else text
+
+    lines = ["// Generated by tools/contours/generate_contours.py; edit the generator, not this file.",
+             "// Entries 0-394: segment A.xy, C.xy; 395-789: B.xy and the stroke half-widths at A and B;",
+             "// 790-809: path colour and weight; 810-829: first segment, count, deformation flag, offset;",
+             "// 830-849: path boxes; 850-866: hind-foot heights (x).",
+             "const int kSegmentCount = 395;",
+             "const int kPathColours = 790;",
+             "const int kPathRanges = 810;",
+             "const int kPathBoxes = 830;",
+             "const int kFootHeights = 850;",
+             "const vec4 kContours[867] = vec4[867]("]
+    body_lines = [f"  vec4({num(r[0])}, {num(r[1])}, {num(r[2])}, {num(r[3])})" for r in rows]
+    lines.append(",\n".join(body_lines))
+    lines.append(");")
+    with open(out, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
