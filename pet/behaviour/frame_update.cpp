@@ -131,21 +131,31 @@ bool TrackPointerSettle(PetFrameState& state, const FrameInput& input, double no
 
 void ResetFrame(PetFrameState& state, const Shape& shape) {
   state.current = {};
-  const auto packed = PackShape(shape);
-  std::copy(packed.begin(), packed.end(), state.current.nativeShape);
+  ApplyShape(state, shape);
   state.keptHit = {};
   state.petStart = -1;
   state.petCancel = -1;
   state.settleDeadline = PetFrameState::kNever;
   state.lastDesktopX = -1;
   state.lastDesktopY = -1;
-  ForgetStageSize(state);
   state.reset = true;
 }
 
 void ForgetStageSize(PetFrameState& state) {
   state.stageWidth = 0;
   state.stageHeight = 0;
+}
+
+void ApplyShape(PetFrameState& state, const Shape& shape) {
+  const auto packed = PackShape(shape);
+  std::copy(packed.begin(), packed.end(), state.current.nativeShape);
+  ForgetStageSize(state);
+}
+
+void SetCameraMode(PetFrameState& state, int cameraMode) {
+  if (cameraMode == state.cameraMode) return;
+  state.cameraMode = cameraMode;
+  ForgetStageSize(state);
 }
 
 void UpdateFrame(PetFrameState& state, FrameRenderer& renderer, int width, int height, double now,

@@ -31,8 +31,14 @@ struct PetFrameState {
 // Back to the start of the animation; the next update runs the stage layout.
 void ResetFrame(PetFrameState& state, const Shape& shape);
 
-// The next update runs the stage layout again (after a shape or camera-mode change).
+// The next update runs the stage layout again.
 void ForgetStageSize(PetFrameState& state);
+
+// Packs the shape into the block; the next update lays out the stage and rebakes for it.
+void ApplyShape(PetFrameState& state, const Shape& shape);
+
+// A different camera mode takes effect with the next update's stage layout.
+void SetCameraMode(PetFrameState& state, int cameraMode);
 
 // Throws HResultError when the renderer fails.
 void UpdateFrame(PetFrameState& state, FrameRenderer& renderer, int width, int height, double now,

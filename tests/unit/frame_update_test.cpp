@@ -134,7 +134,7 @@ TEST_F(FrameUpdateTest, DefaultShapeVariantNeedsTheDefaultShapeAndTheNormalCamer
   } cases[] = {{DefaultShape(), 0, true}, {longBody, 0, false}, {DefaultShape(), 1, false}, {DefaultShape(), 2, false}};
   for (const auto& c : cases) {
     ResetFrame(state_, c.shape);
-    state_.cameraMode = c.cameraMode;
+    SetCameraMode(state_, c.cameraMode);
     Update(1);
     ASSERT_FALSE(renderer_.layouts.empty());
     EXPECT_EQ(renderer_.layouts.back().defaultShapeVariant, c.expected) << c.cameraMode;
@@ -341,6 +341,24 @@ TEST_F(FrameUpdateTest, ResetFrameClearsTheBlockButKeepsTheShape) {
   Update(1.032);
   EXPECT_EQ(renderer_.layouts.size(), layouts + 1);
   EXPECT_FALSE(state_.reset);
+}
+
+TEST_F(FrameUpdateTest, ShapeAndCameraChangesLayTheStageOutAgain) {
+  Shape bigHead = DefaultShape();
+  bigHead[0] = 1250;
+  Update(1.0);
+  ApplyShape(state_, bigHead);
+  Update(1.016);
+  ASSERT_EQ(renderer_.layouts.size(), 2u);
+  EXPECT_FALSE(renderer_.layouts[1].defaultShapeVariant);
+  EXPECT_EQ(state_.current.nativeShape[0].x, 1.25f);
+
+  SetCameraMode(state_, kCameraNormal);  // unchanged
+  Update(1.032);
+  SetCameraMode(state_, kCameraFace);
+  Update(1.048);
+  ASSERT_EQ(renderer_.layouts.size(), 3u);
+  EXPECT_EQ(state_.current.nativeCamera.y, 792.0f);
 }
 
 TEST_F(FrameUpdateTest, RendererFailuresAreRaised) {
