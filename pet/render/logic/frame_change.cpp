@@ -1,0 +1,53 @@
+#include "pet/render/logic/frame_change.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool Agitated(const Frame& f) { return f.feedback[kSlotReaction].x > 0 || f.headPet.w > 0; }
+
+float Attention(const Frame& f) {
+  return std::min(std::max(f.desktopGaze.z, 0.0f), Smoothstep(f.feedback[kSlotMousePaw].w));
+}
+
+bool PawsUnchanged(const Frame& p, const Frame& c) {
+  return SameBits(p.handData, c.handData) && p.feedback[kSlotMouseButtons].x == c.feedback[kSlotMouseButtons].x &&
+         p.feedback[kSlotMouseButtons].y == c.feedback[kSlotMouseButtons].y;
+}
+
+bool HeadUnchanged(const Frame& p, const Frame& c) {
+  return SameBits(p.feedback[kSlotGazeSpring], c.feedback[kSlotGazeSpring]) &&
+         p.clockInput.z == c.clockInput.z && p.clockInput.w == c.clockInput.w &&
+         SameBits(p.desktopGaze, c.desktopGaze) && SameBits(p.eyeCursor, c.eyeCursor) &&
+         SameBits(p.keyFocus, c.keyFocus) && SameBits(p.handData[2], c.handData[2]) &&
+         SameBits(p.handData[6], c.handData[6]) && p.handData[0].z == c.handData[0].z &&
+         p.handData[4].z == c.handData[4].z;
+}
+
+bool TailUnchanged(const Frame& p, const Frame& c) {
+  return p.nativeTailMeta.x == c.nativeTailMeta.x && SameBits(p.nativeTailKnots, c.nativeTailKnots);
+}
+
+}  // namespace
+
+ChangeClass ClassifyFrameChange(const Frame& previous, const Frame& current) {
+  if (Agitated(previous) || Agitated(current)) return kChangeAll;
+  const Float4& pm = previous.feedback[kSlotMousePosition];
+  const Float4& cm = current.feedback[kSlotMousePosition];
+  if (pm.x != cm.x || pm.y != cm.y) return kChangeAll;
+  if (Attention(previous) != Attention(current)) return kChangeAll;
+
+  const bool paws = PawsUnchanged(previous, current);
+  const bool head = HeadUnchanged(previous, current);
+  const bool tail = TailUnchanged(previous, current);
+  if (paws && head) return tail ? kChangeNothing : kChangeTailOnly;
+  if (paws) return tail ? kChangeHead : kChangeAll;
+  if (head) return kChangePaws;
+  return kChangeAll;
+}

@@ -1,0 +1,695 @@
+#include "pet/render/pet_renderer.h"
+
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "pet/render/frame_png.h"
+#include "pet/render/hit_test_answer.h"
+#include "pet/render/logic/frame_change.h"
+#include "pet/render/present_layer.h"
+#include "pet/render/shader_program.h"
+#include "pet/render/skin_textures.h"
+#include "platform/gl_frame_capture.h"
+#include "platform/gl_png.h"
+#include "platform/program_resources.h"
+
+namespace {
+
+constexpr int kBackLayerUnit = 2;
+constexpr int kMouseLayerUnit = 5;
+constexpr int kCoatMapUnit = 6;
+constexpr int kCoatPanelsUnit = 7;
+constexpr int kLimbPanelsUnit = 8;
+constexpr int kHindPanelsUnit = 9;
+constexpr int kForegroundUnit = 10;
+constexpr int kLegLayerSamplerUnit = 3;
+
+constexpr int kFixedShaderIds[4] = {203, 204, 205, 206};
+constexpr int kPanelShaderIds[3] = {208, 209, 210};
+
+void BindTexture(int unit, GLenum target, GLuint texture) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(target, texture);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+GlObject MakeEmptyTexture(GLenum target) {
+  GlObject texture = NewTexture();
+  const std::uint8_t zero[4] = {0, 0, 0, 0};
+  glBindTexture(target, texture.id());
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  if (target == GL_TEXTURE_2D_ARRAY)
+    glTexImage3D(target, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+  else
+    glTexImage2D(target, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+  glBindTexture(target, 0);
+  return texture;
+}
+
+GlObject MakeSampler(GLenum minFilter, GLenum wrap, float maxLod, float anisotropy) {
+  GlObject sampler = NewSampler();
+  const GLuint id = sampler.id();
+  glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(id, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+  glSamplerParameteri(id, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+  glSamplerParameteri(id, GL_TEXTURE_WRAP_R, static_cast<GLint>(wrap));
+  const float border[4] = {0, 0, 0, 0};
+  glSamplerParameterfv(id, GL_TEXTURE_BORDER_COLOR, border);
+  glSamplerParameterf(id, GL_TEXTURE_MIN_LOD, 0.0f);
+  glSamplerParameterf(id, GL_TEXTURE_MAX_LOD, maxLod);
+  glSamplerParameterf(id, GL_TEXTURE_LOD_BIAS, 0.0f);
+  glSamplerParameteri(id, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+  if (anisotropy > 1.0f && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    glSamplerParameterf(id, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+  return sampler;
+}
+
+GlObject MakeUniformBuffer(std::size_t size) {
+  GlObject buffer = NewBuffer();
+  std::vector<std::uint8_t> zeros(size, 0);
+  glBindBuffer(GL_UNIFORM_BUFFER, buffer.id());
+  glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(size), zeros.data(), GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  return buffer;
+}
+
+HRESULT FramebufferComplete(GLuint framebuffer) {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  HRESULT hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  return status == GL_FRAMEBUFFER_COMPLETE ? S_OK : E_FAIL;
+}
+
+// A texture with storage for one level and a framebuffer drawing into it.
+HRESULT MakeRenderTexture(GLenum format, int width, int height, GlObject& texture, GlObject& framebuffer) {
+  GlObject newTexture = NewTexture();
+  glBindTexture(GL_TEXTURE_2D, newTexture.id());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  const GLenum type = format == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, GL_RGBA, type, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  HRESULT hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  GlObject newFramebuffer = NewFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, newFramebuffer.id());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, newTexture.id(), 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  hr = FramebufferComplete(newFramebuffer.id());
+  if (Failed(hr)) return hr;
+  texture = std::move(newTexture);
+  framebuffer = std::move(newFramebuffer);
+  return S_OK;
+}
+
+bool GlVersionAtLeast(int major, int minor) {
+  GLint haveMajor = 0, haveMinor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &haveMajor);
+  glGetIntegerv(GL_MINOR_VERSION, &haveMinor);
+  return haveMajor > major || (haveMajor == major && haveMinor >= minor);
+}
+
+std::string GlString(GLenum name) {
+  const GLubyte* text = glGetString(name);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+ShaderFileReader ProgramShaderFiles() { return [](const std::string& name) { return LoadProgramResource(name); }; }
+
+PetRenderer::PetRenderer(std::unique_ptr<GlSurface> surface, ShaderFileReader shaderFiles)
+    : surface_(std::move(surface)), shaderFiles_(std::move(shaderFiles)) {
+  compositionMode_ = surface_->CompositionMode();
+}
+
+PetRenderer::~PetRenderer() {
+  // The GL objects are members and go with the renderer; their context must be current then.
+  surface_->MakeCurrent();
+}
+
+HRESULT PetRenderer::CreateRenderer(std::unique_ptr<GlSurface> surface, std::unique_ptr<PetRenderer>& renderer,
+                                    ShaderFileReader shaderFiles) {
+  if (surface == nullptr) return E_INVALIDARG;
+  std::unique_ptr<PetRenderer> made(new (std::nothrow) PetRenderer(std::move(surface), std::move(shaderFiles)));
+  if (made == nullptr) return E_OUTOFMEMORY;
+  HRESULT hr = made->InitDevice();
+  if (Succeeded(hr)) hr = made->LoadFixedShaders();
+  if (Failed(hr)) return hr;
+  renderer = std::move(made);
+  return S_OK;
+}
+
+HRESULT PetRenderer::InitDevice() {
+  HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  if (!GlVersionAtLeast(3, 3)) return E_FAIL;
+  TakeGlError();
+  adapterDescription_ = GlString(GL_VENDOR) + " / " + GlString(GL_RENDERER) + " / " + GlString(GL_VERSION);
+  hasDebugGroups_ = GlVersionAtLeast(4, 3) || epoxy_has_gl_extension("GL_KHR_debug");
+
+  vertexArray_ = NewVertexArray();
+  backBuffer_ = GlObject();
+  backFramebuffer_ = GlObject();
+  width_ = height_ = 0;
+
+  hr = MakeRenderTexture(GL_RGBA32F, 4, 1, pickTexture_, pickFramebuffer_);
+  if (Failed(hr)) return hr;
+  frameBlock_ = MakeUniformBuffer(sizeof(Frame));
+  layersBlock_ = MakeUniformBuffer(sizeof layersCpu_);
+  skinBlock_ = MakeUniformBuffer(sizeof(SkinResources::colours));
+  borderSampler_ = MakeSampler(GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP_TO_BORDER, 0.0f, 1.0f);
+  clampSampler_ = MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, 3.402823466e+38f, 1.0f);
+  anisotropicSampler_ = MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, 3.402823466e+38f, 8.0f);
+  empty2D_ = MakeEmptyTexture(GL_TEXTURE_2D);
+  emptyArray_ = MakeEmptyTexture(GL_TEXTURE_2D_ARRAY);
+
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBlock_.id());
+  glBindBufferBase(GL_UNIFORM_BUFFER, 1, layersBlock_.id());
+  glBindBufferBase(GL_UNIFORM_BUFFER, 2, skinBlock_.id());
+  glBindSampler(kLegLayerSamplerUnit, borderSampler_.id());
+  for (int unit : {2, 3, 4, 5, kCoatMapUnit, kForegroundUnit}) BindEmpty2D(unit);
+  for (int unit : {kCoatPanelsUnit, kLimbPanelsUnit, kHindPanelsUnit})
+    BindTexture(unit, GL_TEXTURE_2D_ARRAY, emptyArray_.id());
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  return TakeGlError();
+}
+
+HRESULT PetRenderer::LoadFixedShaders() {
+  const int vertexIds[2] = {201, 202};
+  for (int i = 0; i < 2; ++i) {
+    HRESULT hr = CompileShader(shaderFiles_, vertexIds[i], ShaderStage::kVertex, vertexShaders_[i]);
+    if (Failed(hr)) return hr;
+  }
+  for (int id : kFixedShaderIds) {
+    HRESULT hr = LoadShader(id);
+    if (Failed(hr)) return hr;
+  }
+  return S_OK;
+}
+
+GlObject* PetRenderer::ProgramSlot(int id) {
+  switch (id) {
+    case 203: case 204: case 205: case 206: return &fixedPrograms_[id - 203];
+    case 208: case 209: case 210: return &panelPrograms_[id - 208];
+    case 211: case 212: return &defaultShapePrograms_[id - 211];
+    case 213: return &compositeProgram_;
+    default: return nullptr;
+  }
+}
+
+GLuint PetRenderer::Program(int id) const {
+  return const_cast<PetRenderer*>(this)->ProgramSlot(id)->id();
+}
+
+bool PetRenderer::IsShaderLoaded(int id) const {
+  if (id == 201 || id == 202) return static_cast<bool>(vertexShaders_[id - 201]);
+  GlObject* slot = const_cast<PetRenderer*>(this)->ProgramSlot(id);
+  return slot != nullptr && static_cast<bool>(*slot);
+}
+
+HRESULT PetRenderer::LoadShader(int id) {
+  GlObject* slot = ProgramSlot(id);
+  if (slot == nullptr) return E_INVALIDARG;
+  if (*slot) return S_OK;
+  GlObject pixelShader;
+  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader);
+  if (Failed(hr)) return hr;
+  return LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+}
+
+HRESULT PetRenderer::LoadPanelShaders() {
+  if (panelPrograms_[0]) return S_OK;
+  GlObject loaded[3];
+  for (int i = 0; i < 3; ++i) {
+    GlObject pixelShader;
+    HRESULT hr = CompileShader(shaderFiles_, kPanelShaderIds[i], ShaderStage::kPixel, pixelShader);
+    if (Succeeded(hr))
+      hr = LinkProgram(vertexShaders_[VertexShaderFor(kPanelShaderIds[i]) - 201].id(), pixelShader.id(),
+                       kPanelShaderIds[i], loaded[i]);
+    if (Failed(hr)) return hr;
+  }
+  for (int i = 0; i < 3; ++i) panelPrograms_[i] = std::move(loaded[i]);
+  return S_OK;
+}
+
+void PetRenderer::BindEmpty2D(int unit) { BindTexture(unit, GL_TEXTURE_2D, empty2D_.id()); }
+
+HRESULT PetRenderer::EnsureLayerTarget(LayerTarget& target, int width, int height, GLenum format) {
+  if (target.texture && target.width == width && target.height == height && target.format == format) return S_OK;
+  target = LayerTarget();
+  HRESULT hr = MakeRenderTexture(format, width, height, target.texture, target.framebuffer);
+  if (Failed(hr)) return hr;
+  target.width = width;
+  target.height = height;
+  target.format = format;
+  return S_OK;
+}
+
+HRESULT PetRenderer::Resize(unsigned width, unsigned height) {
+  if (backFramebuffer_ && width == width_ && height == height_) return S_OK;
+  composite_.Reset();
+  tailForeground_ = LayerTarget();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  backFramebuffer_ = GlObject();
+  backBuffer_ = GlObject();
+  width_ = height_ = 0;
+  if (width == 0 || height == 0) return E_INVALIDARG;
+  HRESULT hr = MakeRenderTexture(GL_RGBA8, static_cast<int>(width), static_cast<int>(height), backBuffer_,
+                                 backFramebuffer_);
+  if (Failed(hr)) return hr;
+  width_ = width;
+  height_ = height;
+  lastPresentType_ = 0;
+  return S_OK;
+}
+
+HRESULT PetRenderer::UploadFrame(const Frame& frame) {
+  glBindBuffer(GL_UNIFORM_BUFFER, frameBlock_.id());
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(Frame), &frame, GL_DYNAMIC_DRAW);  // orphans the old copy
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  return TakeGlError();
+}
+
+HRESULT PetRenderer::UpdateLayers(int passIndex, bool scratch, bool partial, bool layered) {
+  layersCpu_[0] = Int4{passIndex, scratch ? 1 : 0, layered ? 1 : 0, partial ? 1 : 0};
+  if (layersUploadedOnce_ && std::memcmp(layersCpu_, layersUploaded_, sizeof layersCpu_) == 0) return S_OK;
+  glBindBuffer(GL_UNIFORM_BUFFER, layersBlock_.id());
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof layersCpu_, layersCpu_);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  HRESULT hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  std::memcpy(layersUploaded_, layersCpu_, sizeof layersCpu_);
+  layersUploadedOnce_ = true;
+  return S_OK;
+}
+
+void PetRenderer::DrawPass(GLuint framebuffer, GLuint program, int width, int height, const char* name,
+                           bool layerQuad) {
+  if (hasDebugGroups_) glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, name);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+  glUseProgram(program);
+  glBindVertexArray(vertexArray_.id());
+  if (layerQuad)
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  else
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (hasDebugGroups_) glPopDebugGroup();
+}
+
+void PetRenderer::SetScissor(const Int4& rect) {
+  // Rectangles are top-left based; GL counts rows from the bottom.
+  glScissor(rect.x, static_cast<GLint>(height_) - rect.w, rect.z - rect.x, rect.w - rect.y);
+}
+
+void PetRenderer::BindLayerTextures() {
+  for (int k = 0; k < 4; ++k) BindTexture(kBackLayerUnit + k, GL_TEXTURE_2D, layers_[k].texture.id());
+}
+
+HRESULT PetRenderer::RunBakes(bool full) {
+  composite_.foregroundValid = false;
+  composite_.armed = false;
+  for (int unit = kBackLayerUnit; unit <= kMouseLayerUnit; ++unit) BindEmpty2D(unit);
+  const GLuint bake = Program(BakeShaderFor(coatPanels_));
+  for (int k = full ? 0 : 3; k < 4; ++k) {
+    const Int4& rect = layersCpu_[1 + k];
+    const int width = std::max(rect.z, 1);
+    const int height = std::max(rect.w, 1) + (k == 3 ? 1 : 0);  // the mouse layer's data row
+    HRESULT hr = EnsureLayerTarget(layers_[k], width, height, GL_RGBA16F);
+    if (Failed(hr)) return hr;
+    hr = UpdateLayers(k, false, false, layered_);
+    if (Failed(hr)) return hr;
+    DrawPass(layers_[k].framebuffer.id(), bake, width, height, kBakePassNames[k], false);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  BindLayerTextures();
+  HRESULT hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  bakesDirty_ = false;
+  return S_OK;
+}
+
+HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty) {
+  composite_.foregroundValid = false;
+  Frame tailless = frame;
+  tailless.nativeTailMeta.x = -1;
+  HRESULT hr = UploadFrame(tailless);
+  if (Failed(hr)) return hr;
+  BindEmpty2D(kBackLayerUnit);
+  const Int4 region = ForegroundRegion(static_cast<int>(width_), static_cast<int>(height_), dirty);
+  SetScissor(region);
+  DrawPass(tailForeground_.framebuffer.id(), Program(ForegroundShaderFor(defaultShapeVariant_, coatPanels_)),
+           static_cast<int>(width_), static_cast<int>(height_), kTailForegroundPassName, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  BindTexture(kBackLayerUnit, GL_TEXTURE_2D, layers_[0].texture.id());
+  SetScissor(dirty);
+  hr = UploadFrame(frame);
+  if (Succeeded(hr)) hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  composite_.storedFrame = frame;
+  composite_.region = region;
+  composite_.foregroundValid = true;
+  return S_OK;
+}
+
+HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, bool& drawn) {
+  drawn = false;
+  const TailCompositeStep step = DecideTailComposite(composite_, frame, dirty);
+  if (step == TailCompositeStep::kPartialScene) return S_OK;
+  if (step == TailCompositeStep::kRenderForeground) {
+    HRESULT hr = LoadShader(213);
+    if (Succeeded(hr))
+      hr = EnsureLayerTarget(tailForeground_, static_cast<int>(width_), static_cast<int>(height_), GL_RGBA32F);
+    if (hr == E_OUTOFMEMORY) {
+      composite_.disabled = true;
+      return S_OK;
+    }
+    if (Succeeded(hr)) hr = RenderForeground(frame, dirty);
+    if (Failed(hr)) return hr;
+  }
+  composite_.armed = false;
+  BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
+  DrawPass(backFramebuffer_.id(), compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
+           kTailCompositePassName, false);
+  BindEmpty2D(kForegroundUnit);
+  drawn = true;
+  return S_OK;
+}
+
+HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType,
+                                 int changeClass, bool mouseSettled) {
+  HRESULT hr = surface_->MakeCurrent();
+  if (Succeeded(hr)) hr = Resize(width, height);
+  if (Failed(hr)) return hr;
+  const bool timed = timing_ != nullptr && timing_->frames < 128;
+  if (timed) glQueryCounter(timing_->queries[2 * timing_->frames].id(), GL_TIMESTAMP);
+  hr = UploadFrame(frame);
+  if (Failed(hr)) return hr;
+
+  RenderState state;
+  state.layered = layered_;
+  state.bakesDirty = bakesDirty_;
+  state.defaultShapeVariant = defaultShapeVariant_;
+  state.coatPanels = coatPanels_;
+  state.compositionMode = compositionMode_;
+  state.lastPresentType = lastPresentType_;
+  state.headRect = headRect_;
+  const FramePlan plan = PlanFrame(frame, static_cast<int>(width), static_cast<int>(height), presentType,
+                                   changeClass, mouseSettled, state);
+
+  if (defaultShapeVariant_ && plan.variant == kVariantNormal) {
+    hr = LoadShader(coatPanels_ ? 212 : 211);
+    if (Failed(hr)) return hr;
+  }
+  if (plan.bakes != BakeRun::kNone) {
+    glDisable(GL_SCISSOR_TEST);
+    hr = RunBakes(plan.bakes == BakeRun::kAll);
+    if (Failed(hr)) return hr;
+  }
+  hr = UpdateLayers(0, plan.variant == kVariantScratch, plan.partial, layered_);
+  if (Failed(hr)) return hr;
+  if (plan.partial)
+    glEnable(GL_SCISSOR_TEST);
+  else
+    glDisable(GL_SCISSOR_TEST);
+
+  bool composited = false;
+  if (plan.partial) {
+    SetScissor(plan.dirty);
+    if (plan.tryTailComposite) {
+      hr = TryTailComposite(frame, plan.dirty, composited);
+      if (Failed(hr)) return hr;
+    } else {
+      composite_.armed = false;
+    }
+  } else {
+    if (plan.clearFirst) {
+      glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_.id());
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    composite_.armed = false;
+  }
+  if (!composited)
+    DrawPass(backFramebuffer_.id(), Program(plan.sceneShader), static_cast<int>(width), static_cast<int>(height),
+             plan.scenePassName, true);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  hr = TakeGlError();
+  if (Failed(hr)) return hr;
+
+  if (timed) {
+    glQueryCounter(timing_->queries[2 * timing_->frames + 1].id(), GL_TIMESTAMP);
+  }
+  if (timing_ != nullptr) ++timing_->frames;
+  lastPresentType_ = presentType;
+  lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{}, composited, true};
+  if (presentType == kRenderAndPresent) return Present(plan.partial ? &plan.dirty : nullptr);
+  return S_OK;
+}
+
+HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) {
+  const int changeClass = forceFull ? kChangeAll : ClassifyFrameChange(previous, current);
+  const int presentType = present ? kRenderAndPresent : kRenderOnly;
+  if (changeClass == kChangeNothing && presentType != kRenderOnly && compositionMode_) {
+    lastFrame_ = FrameReport{changeClass, false, Int4{}, false, false};
+    return S_OK;
+  }
+  return RenderFrame(static_cast<unsigned>(current.resolution.x), static_cast<unsigned>(current.resolution.y),
+                     current, presentType, changeClass, forceFull);
+}
+
+HRESULT PetRenderer::Present(const Int4* dirty) {
+  if (surface_->HasDrawable()) {
+    int drawableWidth = 0, drawableHeight = 0;
+    surface_->DrawableSize(drawableWidth, drawableHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
+    // Both count rows from the bottom; the frame keeps its top-left corner on the window's.
+    const GLint top = drawableHeight - static_cast<GLint>(height_);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, top,
+                      static_cast<GLint>(width_), top + static_cast<GLint>(height_), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
+    if (presentLayer_ != nullptr) {
+      HRESULT hr = presentLayer_->DrawOverFrame(drawableWidth, drawableHeight);
+      if (Failed(hr)) return hr;
+    }
+    HRESULT hr = TakeGlError();
+    if (Failed(hr)) return hr;
+  }
+  return surface_->SwapBuffers(dirty);
+}
+
+HRESULT PetRenderer::PresentLastFrame() {
+  HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  if (!backFramebuffer_) return S_OK;
+  return Present(nullptr);
+}
+
+HRESULT PetRenderer::SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) {
+  layered_ = layout.layered != 0;
+  for (int k = 0; k < 4; ++k) {
+    const PixelRect& r = layout.rects[k];
+    layersCpu_[1 + k] = Int4{r.x, r.y, r.width, r.height};
+  }
+  const PixelRect& head = layout.rects[kRectHead];
+  headRect_ = Int4{head.x, head.y, head.x + head.width, head.y + head.height};
+  defaultShapeVariant_ = defaultShapeVariant;
+  bakesDirty_ = true;
+  lastPresentType_ = 0;
+  return S_OK;
+}
+
+void PetRenderer::MarkLayersDirty() {
+  bakesDirty_ = true;
+  lastPresentType_ = 0;
+}
+
+HRESULT PetRenderer::RenderHitTest(const Frame& frame, int& hitKind, Float4* poses) {
+  HRESULT hr = surface_->MakeCurrent();
+  if (Succeeded(hr)) hr = UploadFrame(frame);
+  if (Failed(hr)) return hr;
+  glDisable(GL_SCISSOR_TEST);
+  DrawPass(pickFramebuffer_.id(), Program(203), 4, 1, kInteractionHitPassName, false);
+  Float4 texels[4];
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, pickFramebuffer_.id());
+  glReadPixels(0, 0, 4, 1, GL_RGBA, GL_FLOAT, texels);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  if (poses != nullptr) {
+    poses[0] = texels[0];
+    poses[1] = texels[2];
+    poses[2] = texels[3];
+  }
+  hitKind = HitKindFromRecord(texels[0]);
+  return S_OK;
+}
+
+HRESULT PetRenderer::RenderHitTest(const Frame& frame, HitTestResult& result) {
+  Float4 poses[3];
+  int hitKind = 0;
+  HRESULT hr = RenderHitTest(frame, hitKind, poses);
+  if (Failed(hr)) return hr;
+  result.hitClass = hitKind;
+  result.anchor = poses[0];
+  result.bodyPose = poses[1];
+  result.facePose = poses[2];
+  return S_OK;
+}
+
+HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
+  HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  const Float4& options = skin.colours[25];  // skinCoatOptions
+  const bool panels = options.x > 0.5f;
+  GlObject coatMap, coatPanels, limbPanels, hindPanels;
+  if (!skin.coatMapPath.empty()) {
+    hr = LoadSkinTexture(skin.coatMapPath, 2, panels, panels ? coatPanels : coatMap);
+    if (Failed(hr)) return hr;
+  }
+  if (!skin.limbMapPath.empty()) {
+    hr = LoadSkinTexture(skin.limbMapPath, 5, true, limbPanels);
+    if (Failed(hr)) return hr;
+  }
+  if (!skin.hindMapPath.empty()) {
+    hr = LoadSkinTexture(skin.hindMapPath, 6, true, hindPanels);
+    if (Failed(hr)) return hr;
+  }
+  const bool coatPanelsOn = panels || options.y > 0.5f || limbPanels || hindPanels;
+  if (coatPanelsOn) {
+    hr = LoadPanelShaders();
+    if (Failed(hr)) return hr;
+  }
+  if (presentLayer_ != nullptr) {
+    hr = presentLayer_->Recolour(skin.keyInkColours);
+    if (Failed(hr)) return hr;
+  }
+
+  coatPanels_ = coatPanelsOn;
+  coatMap_ = std::move(coatMap);
+  coatPanelsTexture_ = std::move(coatPanels);
+  limbPanels_ = std::move(limbPanels);
+  hindPanels_ = std::move(hindPanels);
+  glBindBuffer(GL_UNIFORM_BUFFER, skinBlock_.id());
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof skin.colours, skin.colours.data());
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  BindTexture(kCoatMapUnit, GL_TEXTURE_2D, coatMap_ ? coatMap_.id() : empty2D_.id());
+  glBindSampler(kCoatMapUnit, borderSampler_.id());
+  BindTexture(kCoatPanelsUnit, GL_TEXTURE_2D_ARRAY, coatPanelsTexture_ ? coatPanelsTexture_.id() : emptyArray_.id());
+  glBindSampler(kCoatPanelsUnit, clampSampler_.id());
+  BindTexture(kLimbPanelsUnit, GL_TEXTURE_2D_ARRAY, limbPanels_ ? limbPanels_.id() : emptyArray_.id());
+  glBindSampler(kLimbPanelsUnit, anisotropicSampler_.id());
+  BindTexture(kHindPanelsUnit, GL_TEXTURE_2D_ARRAY, hindPanels_ ? hindPanels_.id() : emptyArray_.id());
+  glBindSampler(kHindPanelsUnit, clampSampler_.id());
+  lastPresentType_ = 0;
+  bakesDirty_ = true;
+  return TakeGlError();
+}
+
+HRESULT PetRenderer::ReadPixels(unsigned x, unsigned y, unsigned width, unsigned height, std::uint8_t* destination) {
+  if (width == 0 || height == 0 || width > width_ || height > height_ || x > width_ - width || y > height_ - height ||
+      destination == nullptr)
+    return E_INVALIDARG;
+  HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+               GL_RGBA, GL_UNSIGNED_BYTE, destination);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return TakeGlError();
+}
+
+HRESULT PetRenderer::ReadBackBuffer(std::uint8_t* destination, std::size_t byteCount) {
+  if (destination == nullptr || width_ == 0 || byteCount / (static_cast<std::size_t>(width_) * 4) < height_)
+    return E_INVALIDARG;
+  HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA, GL_UNSIGNED_BYTE,
+               destination);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  // GL gives the bottom row first.
+  const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+  std::vector<std::uint8_t> row(stride);
+  for (unsigned top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+    std::memcpy(row.data(), destination + top * stride, stride);
+    std::memcpy(destination + top * stride, destination + bottom * stride, stride);
+    std::memcpy(destination + bottom * stride, row.data(), stride);
+  }
+  return S_OK;
+}
+
+HRESULT PetRenderer::SaveFramePng(const std::string& path) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * height_ * 4);
+  HRESULT hr = ReadPixels(0, 0, width_, height_, pixels.data());
+  if (Failed(hr)) return hr;
+  const std::vector<std::uint8_t> straight =
+      StraightRowsTopFirst(pixels.data(), static_cast<int>(width_), static_cast<int>(height_));
+  return WritePngRgba(path, static_cast<int>(width_), static_cast<int>(height_), straight.data());
+}
+
+HRESULT PetRenderer::BeginGpuTiming() {
+  HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  auto timing = std::make_unique<GpuTiming>();
+  for (GlObject& query : timing->queries) query = NewQuery();
+  hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  timing_ = std::move(timing);
+  return S_OK;
+}
+
+HRESULT PetRenderer::EndGpuTiming(double (&microseconds)[128]) {
+  std::unique_ptr<GpuTiming> timing = std::move(timing_);
+  if (timing == nullptr) return E_FAIL;
+  HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  glFlush();
+  if (timing->frames != 128) return E_FAIL;
+  auto result = [](const GlObject& query) {
+    GLint available = GL_FALSE;
+    for (;;) {
+      glGetQueryObjectiv(query.id(), GL_QUERY_RESULT_AVAILABLE, &available);
+      if (available == GL_TRUE) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    GLuint64 nanoseconds = 0;
+    glGetQueryObjectui64v(query.id(), GL_QUERY_RESULT, &nanoseconds);
+    return nanoseconds;
+  };
+  double values[128];
+  for (int k = 0; k < 128; ++k) {
+    const GLuint64 start = result(timing->queries[2 * k]);
+    const GLuint64 end = result(timing->queries[2 * k + 1]);
+    values[k] = static_cast<double>(end - start) / 1000.0;  // timestamps count nanoseconds
+  }
+  hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  std::memcpy(microseconds, values, sizeof values);
+  return S_OK;
+}
+
+HRESULT PetRenderer::TriggerFrameCapture() { return TriggerRenderDocCapture(); }

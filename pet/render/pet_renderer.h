@@ -1,0 +1,183 @@
+#pragma once
+// The pet's renderer: owns every GL object, runs the passes of a frame into its back buffer and
+// presents it on a GlSurface. All operations report failure as an HRESULT and leave the renderer
+// usable for a later attempt. The surface's context is made current by every operation.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pet/base/float4.h"
+#include "pet/base/hresult.h"
+#include "pet/behaviour/frame.h"
+#include "pet/behaviour/frame_renderer.h"
+#include "pet/render/gl_objects.h"
+#include "pet/render/logic/partial_redraw.h"
+#include "pet/render/logic/tail_composite.h"
+#include "pet/render/shader_source.h"
+#include "platform/gl_surface.h"
+
+class PresentLayer;
+
+// What a skin brings to the GPU.
+struct SkinResources {
+  std::array<Float4, 27> colours{};  // the Skin block, as the skin file fills it
+  std::string coatMapPath;           // empty: no such map
+  std::string limbMapPath;
+  std::string hindMapPath;
+  std::array<std::uint32_t, 3> keyInkColours{0xFFF1D3, 0x263552, 0x83C9F1};  // fill, outline, accent
+};
+
+// How the last RenderFrame drew.
+struct FrameReport {
+  int changeClass = 0;
+  bool partial = false;
+  Int4 dirty;        // left, top, right, bottom when partial
+  bool composited = false;  // the tail composite drew the frame
+  bool rendered = false;    // false when an unchanged frame was skipped
+};
+
+// Reads shader files from the program's resources.
+ShaderFileReader ProgramShaderFiles();
+
+class PetRenderer : public FrameRenderer {
+ public:
+  static HRESULT CreateRenderer(std::unique_ptr<GlSurface> surface, std::unique_ptr<PetRenderer>& renderer,
+                                ShaderFileReader shaderFiles = ProgramShaderFiles());
+  ~PetRenderer() override;
+  PetRenderer(const PetRenderer&) = delete;
+  PetRenderer& operator=(const PetRenderer&) = delete;
+
+  // The frame update's entry: forceFull draws everything (change class 0 and a resting-mouse
+  // rebake), otherwise the change is classified from the two blocks; present shows the frame.
+  // An unchanged frame that would be presented in composition mode is not rendered at all.
+  HRESULT RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) override;
+  HRESULT SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) override;
+  HRESULT RenderHitTest(const Frame& frame, HitTestResult& result) override;
+
+  // One frame of width x height pixels. presentType: PresentType; changeClass: ChangeClass;
+  // mouseSettled rebakes the resting-mouse layer.
+  HRESULT RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType, int changeClass,
+                      bool mouseSettled);
+
+  // The hit pass at the frame's pickInput. poses, when given, receives texels 0, 2 and 3.
+  HRESULT RenderHitTest(const Frame& frame, int& hitKind, Float4* poses);
+
+  // Forces a full rebake and a full present on the next frame.
+  void MarkLayersDirty();
+
+  // All-or-nothing: on failure nothing of the renderer changes.
+  HRESULT ApplySkinResources(const SkinResources& skin);
+
+  // Shows the last rendered frame again with the present layer over it (no shading).
+  HRESULT PresentLastFrame();
+  void SetPresentLayer(PresentLayer* layer) { presentLayer_ = layer; }
+
+  // Rectangle with its origin at the frame's bottom-left corner; rows bottom first, R, G, B, A,
+  // premultiplied. E_INVALIDARG when it does not lie inside the last frame.
+  HRESULT ReadPixels(unsigned x, unsigned y, unsigned width, unsigned height, std::uint8_t* destination);
+  // The whole last frame, rows top first, B, G, R, A, premultiplied.
+  HRESULT ReadBackBuffer(std::uint8_t* destination, std::size_t byteCount);
+  // The whole last frame as a PNG file, straight alpha.
+  HRESULT SaveFramePng(const std::string& path);
+
+  // GPU time of the next 128 frames; EndGpuTiming writes microseconds per frame and fails with
+  // E_FAIL unless exactly 128 frames were rendered in between.
+  HRESULT BeginGpuTiming();
+  HRESULT EndGpuTiming(double (&microseconds)[128]);
+
+  // Asks an injected frame debugger to capture the next presented frame; E_FAIL without one.
+  HRESULT TriggerFrameCapture();
+
+  unsigned width() const { return width_; }
+  unsigned height() const { return height_; }
+  bool compositionMode() const { return compositionMode_; }
+  const std::string& adapterDescription() const { return adapterDescription_; }
+  const FrameReport& lastFrame() const { return lastFrame_; }
+  bool IsShaderLoaded(int id) const;
+
+ private:
+  struct LayerTarget {
+    GlObject texture;
+    GlObject framebuffer;
+    int width = 0;
+    int height = 0;
+    GLenum format = 0;
+  };
+  struct GpuTiming {
+    GlObject queries[256];
+    int frames = 0;
+  };
+
+  explicit PetRenderer(std::unique_ptr<GlSurface> surface, ShaderFileReader shaderFiles);
+  HRESULT InitDevice();
+  HRESULT LoadFixedShaders();
+  HRESULT LoadShader(int id);
+  HRESULT LoadPanelShaders();
+  GlObject* ProgramSlot(int id);
+  GLuint Program(int id) const;
+
+  HRESULT Resize(unsigned width, unsigned height);
+  HRESULT UploadFrame(const Frame& frame);
+  HRESULT UpdateLayers(int passIndex, bool scratch, bool partial, bool layered);
+  void DrawPass(GLuint framebuffer, GLuint program, int width, int height, const char* name, bool layerQuad);
+  HRESULT RunBakes(bool full);
+  HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, bool& drawn);
+  HRESULT RenderForeground(const Frame& frame, const Int4& dirty);
+  HRESULT Present(const Int4* dirty);
+  void SetScissor(const Int4& rect);
+  void BindLayerTextures();
+  void BindEmpty2D(int unit);
+  static HRESULT EnsureLayerTarget(LayerTarget& target, int width, int height, GLenum format);
+
+  std::unique_ptr<GlSurface> surface_;
+  ShaderFileReader shaderFiles_;
+  bool compositionMode_ = true;
+  bool hasDebugGroups_ = false;
+  std::string adapterDescription_;
+
+  GlObject vertexArray_;
+  GlObject backBuffer_;
+  GlObject backFramebuffer_;
+  unsigned width_ = 0;
+  unsigned height_ = 0;
+  GlObject pickTexture_;
+  GlObject pickFramebuffer_;
+  GlObject frameBlock_;
+  GlObject layersBlock_;
+  GlObject skinBlock_;
+  GlObject borderSampler_;
+  GlObject clampSampler_;
+  GlObject anisotropicSampler_;
+  GlObject empty2D_;
+  GlObject emptyArray_;
+
+  GlObject vertexShaders_[2];   // 201, 202
+  GlObject fixedPrograms_[4];   // 203, 204, 205, 206
+  GlObject panelPrograms_[3];   // 208, 209, 210
+  GlObject defaultShapePrograms_[2];  // 211, 212 by the coat-panel flag
+  GlObject compositeProgram_;   // 213
+
+  LayerTarget layers_[4];
+  LayerTarget tailForeground_;
+  TailCompositeState composite_;
+  Int4 layersCpu_[5]{};       // nativeStage, layerRects[4]
+  Int4 layersUploaded_[5]{};
+  bool layersUploadedOnce_ = false;
+  Int4 headRect_;
+  bool bakesDirty_ = true;
+  bool layered_ = false;
+  bool defaultShapeVariant_ = false;
+  bool coatPanels_ = false;
+  int lastPresentType_ = 0;
+
+  GlObject coatMap_;
+  GlObject coatPanelsTexture_;
+  GlObject limbPanels_;
+  GlObject hindPanels_;
+
+  std::unique_ptr<GpuTiming> timing_;
+  PresentLayer* presentLayer_ = nullptr;
+  FrameReport lastFrame_;
+};

@@ -1,0 +1,88 @@
+#include "platform/gl_png.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColorSpace>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+HRESULT ReadWholeFile(const std::string& path, QByteArray& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return HResultFromErrno();
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const HRESULT hr = HResultFromErrno();
+      ::close(fd);
+      return hr;
+    }
+    if (n == 0) break;
+    bytes.append(chunk, n);
+  }
+  ::close(fd);
+  return S_OK;
+}
+
+HRESULT WriteWholeFile(const std::string& path, const QByteArray& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return HResultFromErrno();
+  qsizetype written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const HRESULT hr = HResultFromErrno();
+      ::close(fd);
+      return hr;
+    }
+    written += n;
+  }
+  if (::close(fd) != 0) return HResultFromErrno();
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT WritePngRgba(const std::string& path, int width, int height, const std::uint8_t* pixels) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) return E_INVALIDARG;
+  const QImage image(pixels, width, height, width * 4, QImage::Format_RGBA8888);
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) return E_FAIL;
+  return WriteWholeFile(path, encoded);
+}
+
+HRESULT ReadPngRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& pixels) {
+  QByteArray bytes;
+  HRESULT hr = ReadWholeFile(path, bytes);
+  if (Failed(hr)) return hr;
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (bytes.size() < 8 || std::memcmp(bytes.constData(), kSignature, 8) != 0) return E_INVALIDARG;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoTransform(false);
+  QImage image = reader.read();
+  if (image.isNull()) return E_INVALIDARG;
+  image.setColorSpace(QColorSpace());  // keep the stored values: no colour-space conversion
+  image = image.convertToFormat(QImage::Format_RGBA8888);
+  width = image.width();
+  height = image.height();
+  pixels.resize(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * width * 4, image.constScanLine(y),
+                static_cast<size_t>(width) * 4);
+  return S_OK;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// PNG files of the renderer: frames written out, coat maps read in. Pixels are 8-bit R, G, B, A,
+// straight alpha, rows top first, width · 4 bytes per row with no padding.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pet/base/hresult.h"
+
+HRESULT WritePngRgba(const std::string& path, int width, int height, const std::uint8_t* pixels);
+
+// A missing or unreadable file gives the file system's HRESULT, a file that is not a PNG
+// E_INVALIDARG. The values are used as stored, without colour-space conversion.
+HRESULT ReadPngRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& pixels);

@@ -1,0 +1,60 @@
+#include "platform/gl_window_surface.h"
+
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QWindow>
+#include <cmath>
+
+HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_ptr<GlSurface>& surface) {
+  if (window == nullptr) return E_INVALIDARG;
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(3, 3);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  format.setRedBufferSize(8);
+  format.setGreenBufferSize(8);
+  format.setBlueBufferSize(8);
+  format.setAlphaBufferSize(windowMode ? 0 : 8);
+  format.setDepthBufferSize(0);
+  format.setStencilBufferSize(0);
+  format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+  format.setSwapInterval(1);
+  window->setSurfaceType(QSurface::OpenGLSurface);
+  window->setFormat(format);
+
+  std::unique_ptr<GlWindowSurface> result(new GlWindowSurface(window, windowMode));
+  result->context_ = std::make_unique<QOpenGLContext>();
+  result->context_->setFormat(format);
+  if (!result->context_->create()) return E_FAIL;
+  const QSurfaceFormat actual = result->context_->format();
+  if (actual.majorVersion() * 10 + actual.minorVersion() < 33) return E_FAIL;
+  HRESULT hr = result->MakeCurrent();
+  if (Failed(hr)) return hr;
+  surface = std::move(result);
+  return S_OK;
+}
+
+GlWindowSurface::~GlWindowSurface() {
+  if (context_ != nullptr) context_->doneCurrent();
+}
+
+HRESULT GlWindowSurface::MakeCurrent() {
+  if (!window_->handle()) window_->create();
+  return context_->makeCurrent(window_) ? S_OK : E_FAIL;
+}
+
+void GlWindowSurface::DrawableSize(int& width, int& height) const {
+  const double ratio = window_->devicePixelRatio();
+  width = static_cast<int>(std::lround(window_->width() * ratio));
+  height = static_cast<int>(std::lround(window_->height() * ratio));
+}
+
+unsigned GlWindowSurface::DrawFramebuffer() const { return context_->defaultFramebufferObject(); }
+
+// QOpenGLContext has no damage-region swap; the whole frame is redrawn from the back buffer on
+// every present, so swapping without the hint shows the same picture.
+HRESULT GlWindowSurface::SwapBuffers(const Int4*) {
+  if (!window_->isExposed()) return S_OK;
+  context_->swapBuffers(window_);
+  return S_OK;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The pet window's GL drawable: an OpenGL 3.3 core context from Qt on a QWindow. In composition
+// mode the window gets a surface format with 8 alpha bits, so a compositing window manager shows
+// the desktop through the transparent (premultiplied) pixels; in window mode alpha is ignored.
+#include <memory>
+
+#include "platform/gl_surface.h"
+
+class QOpenGLContext;
+class QWindow;
+
+class GlWindowSurface : public GlSurface {
+ public:
+  // The window must not have been created yet (its surface type and format are set here), and it
+  // must outlive the surface. windowMode: alpha ignored, no partial presents.
+  static HRESULT Create(QWindow* window, bool windowMode, std::unique_ptr<GlSurface>& surface);
+  ~GlWindowSurface() override;
+
+  HRESULT MakeCurrent() override;
+  bool CompositionMode() const override { return !windowMode_; }
+  bool HasDrawable() const override { return true; }
+  void DrawableSize(int& width, int& height) const override;
+  unsigned DrawFramebuffer() const override;
+  HRESULT SwapBuffers(const Int4* dirty) override;
+
+ private:
+  GlWindowSurface(QWindow* window, bool windowMode) : window_(window), windowMode_(windowMode) {}
+  QWindow* window_;
+  bool windowMode_;
+  std::unique_ptr<QOpenGLContext> context_;
+};
