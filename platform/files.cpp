@@ -1,0 +1,78 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int32_t kErrorAccessDenied = 5;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, reporting the error a deferred write may surface only here.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+HRESULT WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return HResultFromErrno();
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return S_OK;
+}
+
+HRESULT WriteAndFlush(const std::filesystem::path& file, std::string_view bytes) {
+  FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return HResultFromErrno();
+  if (const HRESULT hr = WriteAll(fd.get(), bytes); Failed(hr)) return hr;
+  if (::fsync(fd.get()) != 0) return HResultFromErrno();
+  if (fd.Close() != 0) return HResultFromErrno();
+  return S_OK;
+}
+
+bool IsReadOnly(const std::filesystem::path& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Makes the rename itself durable. Once the rename is done the target already is the new file,
+// so a failure here cannot be undone or usefully reported as a failed replacement.
+void FlushFolder(const std::filesystem::path& folder) {
+  FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+HRESULT WriteFileDurably(const std::filesystem::path& file, std::string_view bytes) {
+  const HRESULT hr = WriteAndFlush(file, bytes);
+  if (Failed(hr)) ::unlink(file.c_str());
+  return hr;
+}
+
+HRESULT ReplaceFileDurably(const std::filesystem::path& source, const std::filesystem::path& target) {
+  if (IsReadOnly(target)) return HResultFromWin32(kErrorAccessDenied);
+  if (::rename(source.c_str(), target.c_str()) != 0) return HResultFromErrno();
+  FlushFolder(target.parent_path());
+  return S_OK;
+}
