@@ -1,0 +1,84 @@
+#pragma once
+// The pet program's application object: everything the pet owns for the whole run, in the
+// order it is built. Torn down in reverse by the entry function.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pet/app/frame_schedule.h"
+#include "pet/app/pet_modes.h"
+#include "pet/app/preferences.h"
+#include "pet/app/window_messages.h"
+#include "pet/base/hresult.h"
+#include "pet/behaviour/frame_input.h"
+#include "pet/behaviour/pointer_idle.h"
+#include "pet/skins/skin.h"
+
+class InstanceLock;
+class PetState;
+class PetWindow;
+class PostedMessageListener;
+class SessionMonitor;
+class TerminationSignals;
+class TrayIcon;
+
+class PetApp {
+ public:
+  explicit PetApp(PetMode mode);
+  ~PetApp();
+  PetApp(const PetApp&) = delete;
+  PetApp& operator=(const PetApp&) = delete;
+
+  const PetMode mode;
+
+  // The pet window; null in the off-screen modes.
+  std::unique_ptr<PetWindow> window;
+  PetPreferences preferences;
+  // Frame block, behaviour and renderer.
+  std::unique_ptr<PetState> pet;
+  Skin activeSkin = ClassicSkin();
+
+  // The settings program: last requested page and the theme text handed to it.
+  int settingsPage = 1;
+  std::string theme;
+
+  // Frame loop.
+  bool capture = false;
+  bool verification = false;
+  bool running = false;
+  bool visible = false;
+  bool quit = false;
+  std::uint32_t pauseReasons = 0;
+  HRESULT failure = S_OK;
+  FrameSchedule schedule;
+  int forcedFrames = 0;
+  // The snapshot the next frame hands to the behaviour; pointer values -1 = not known yet.
+  FrameInput input;
+  PointerIdleTracker pointerIdle;
+
+  // Registrations, all absent until made.
+  std::unique_ptr<TrayIcon> tray;
+  std::unique_ptr<SessionMonitor> session;
+  bool sessionWatched = false;
+  bool powerWatched = false;
+  std::unique_ptr<TerminationSignals> terminationSignals;
+  std::unique_ptr<InstanceLock> instanceLock;
+  std::unique_ptr<PostedMessageListener> showListener;
+
+  bool paused() const { return pauseReasons != 0; }
+  bool shownAndRunning() const { return visible && !paused(); }
+};
+
+// Runs frames at full rate until now + seconds; does nothing while the pet is hidden or paused.
+void KeepAwake(PetApp& app, double seconds);
+
+// The next frame is due at once (a press or click is answered in the next frame).
+void FrameDueNow(PetApp& app);
+
+// Adds or removes one pause reason; pausing stops rendering and input, resuming restarts them.
+void SetPauseReason(PetApp& app, std::uint32_t reason, bool set);
+
+void ShowPet(PetApp& app, bool show);
+
+// Queues a message for the pet window, handled after the current one (PostMessage).
+void PostPetMessage(PetApp& app, WindowMessage message, WParam wParam = 0, LParam lParam = 0);

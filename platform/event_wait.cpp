@@ -1,0 +1,52 @@
+#include "platform/event_wait.h"
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <cerrno>
+
+#include "pet/base/hresult.h"
+
+WakeTimer::WakeTimer() {
+  fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (fd_ < 0) ThrowHResult(HResultFromErrno());
+  notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    std::uint64_t expirations = 0;
+    if (read(fd_, &expirations, sizeof expirations) == sizeof expirations) fired_ = true;
+  });
+}
+
+WakeTimer::~WakeTimer() {
+  notifier_.reset();
+  if (fd_ >= 0) close(fd_);
+}
+
+void WakeTimer::Arm(std::int64_t delay100ns) {
+  itimerspec spec{};
+  const std::int64_t nanoseconds = delay100ns * 100;
+  spec.it_value.tv_sec = nanoseconds / 1000000000;
+  spec.it_value.tv_nsec = nanoseconds % 1000000000;
+  fired_ = false;
+  if (timerfd_settime(fd_, 0, &spec, nullptr) != 0) ThrowHResult(HResultFromErrno());
+}
+
+void WakeTimer::Cancel() {
+  itimerspec spec{};
+  fired_ = false;
+  if (timerfd_settime(fd_, 0, &spec, nullptr) != 0) ThrowHResult(HResultFromErrno());
+}
+
+bool WakeTimer::TakeFired() {
+  const bool fired = fired_;
+  fired_ = false;
+  return fired;
+}
+
+void DrainEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void WaitForEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The frame loop's waiting: draining the event queue, one precise single-shot wake-up timer, and
+// blocking until an event, input or the timer arrives.
+#include <cstdint>
+#include <memory>
+
+class QSocketNotifier;
+
+class WakeTimer {
+ public:
+  // Throws HResultError when the system refuses the timer.
+  WakeTimer();
+  ~WakeTimer();
+  WakeTimer(const WakeTimer&) = delete;
+  WakeTimer& operator=(const WakeTimer&) = delete;
+
+  // Fires once after delay100ns (100-ns units, at least 1). Throws HResultError on failure.
+  void Arm(std::int64_t delay100ns);
+  void Cancel();
+
+  // True once after the timer fired; the wait that saw it clears it.
+  bool TakeFired();
+
+ private:
+  int fd_ = -1;
+  bool fired_ = false;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// Handles every event already queued.
+void DrainEvents();
+
+// Blocks until at least one event (a window or socket event, a posted message or the wake timer)
+// has been handled.
+void WaitForEvents();

@@ -1,0 +1,3 @@
+#pragma once
+// Seconds on the steady monotonic clock since its first use in the process.
+double FrameClockNow();

@@ -1,0 +1,182 @@
+#include "platform/instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "pet/base/hresult.h"
+
+namespace {
+
+constexpr std::uint32_t kMaxPostedBytes = 64 * 1024;
+
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint64_t GetLittleEndian(const std::uint8_t* in, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) value |= std::uint64_t{in[i]} << (8 * i);
+  return value;
+}
+
+bool FillSocketAddress(const std::filesystem::path& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadExactly(int fd, std::uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = recv(fd, data + done, size - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool PeerIsSameUser(int fd) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+}
+
+}  // namespace
+
+std::filesystem::path RuntimeDirectory() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return runtime;
+  const std::filesystem::path fallback = "/tmp/Purrkey-" + std::to_string(getuid());
+  if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) ThrowHResult(HResultFromErrno());
+  struct stat status {};
+  if (lstat(fallback.c_str(), &status) != 0) ThrowHResult(HResultFromErrno());
+  if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() || (status.st_mode & 077) != 0)
+    ThrowHResult(HResultFromErrno(EACCES));
+  return fallback;
+}
+
+std::filesystem::path SessionObjectPath(const std::string& name) { return RuntimeDirectory() / name; }
+
+std::vector<std::uint8_t> EncodePostedMessage(const PostedMessage& message) {
+  std::vector<std::uint8_t> data;
+  data.reserve(kPostedMessageHeaderSize + message.bytes.size());
+  PutLittleEndian(data, message.message, 4);
+  PutLittleEndian(data, 0, 4);
+  PutLittleEndian(data, message.wParam, 8);
+  PutLittleEndian(data, static_cast<std::uint64_t>(message.lParam), 8);
+  PutLittleEndian(data, message.bytes.size(), 4);
+  data.insert(data.end(), message.bytes.begin(), message.bytes.end());
+  return data;
+}
+
+std::optional<PostedMessage> DecodePostedMessage(const std::vector<std::uint8_t>& data) {
+  if (data.size() < kPostedMessageHeaderSize) return std::nullopt;
+  const std::uint8_t* p = data.data();
+  if (GetLittleEndian(p + 4, 4) != 0) return std::nullopt;
+  const std::uint64_t byteCount = GetLittleEndian(p + 24, 4);
+  if (data.size() != kPostedMessageHeaderSize + byteCount) return std::nullopt;
+  PostedMessage message;
+  message.message = static_cast<std::uint32_t>(GetLittleEndian(p, 4));
+  message.wParam = GetLittleEndian(p + 8, 8);
+  message.lParam = static_cast<std::int64_t>(GetLittleEndian(p + 16, 8));
+  message.bytes.assign(data.begin() + kPostedMessageHeaderSize, data.end());
+  return message;
+}
+
+std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) {
+  const std::filesystem::path path = SessionObjectPath(name);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) ThrowHResult(HResultFromErrno());
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return nullptr;
+    ThrowHResult(HResultFromErrno(error));
+  }
+  return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+}
+
+InstanceLock::~InstanceLock() { close(fd_); }
+
+bool PostToSocket(const std::filesystem::path& socketPath, const PostedMessage& message) {
+  sockaddr_un address;
+  if (!FillSocketAddress(socketPath, address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    WriteAll(fd, EncodePostedMessage(message));
+  close(fd);
+  return sent;
+}
+
+PostedMessageListener::PostedMessageListener(std::filesystem::path socketPath, Receiver receiver)
+    : path_(std::move(socketPath)), receiver_(std::move(receiver)) {
+  sockaddr_un address;
+  if (!FillSocketAddress(path_, address)) ThrowHResult(HResultFromErrno(ENAMETOOLONG));
+  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd_ < 0) ThrowHResult(HResultFromErrno());
+  unlink(path_.c_str());
+  if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      chmod(path_.c_str(), 0600) != 0 || listen(fd_, 8) != 0) {
+    const int error = errno;
+    close(fd_);
+    fd_ = -1;
+    ThrowHResult(HResultFromErrno(error));
+  }
+  notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { AcceptOne(); });
+}
+
+PostedMessageListener::~PostedMessageListener() {
+  notifier_.reset();
+  if (fd_ >= 0) {
+    close(fd_);
+    unlink(path_.c_str());
+  }
+}
+
+void PostedMessageListener::AcceptOne() {
+  const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (client < 0) return;
+  std::optional<PostedMessage> message;
+  if (PeerIsSameUser(client)) {
+    // A sender that stalls must not hold the pet's thread for long.
+    const timeval timeout{0, 250000};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::vector<std::uint8_t> data(kPostedMessageHeaderSize);
+    if (ReadExactly(client, data.data(), data.size())) {
+      const std::uint64_t byteCount = GetLittleEndian(data.data() + 24, 4);
+      if (byteCount <= kMaxPostedBytes) {
+        data.resize(kPostedMessageHeaderSize + byteCount);
+        if (ReadExactly(client, data.data() + kPostedMessageHeaderSize, byteCount))
+          message = DecodePostedMessage(data);
+      }
+    }
+  }
+  close(client);
+  if (message) receiver_(*message);
+}
