@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "pet/render/hit_test_answer.h"
+#include "pet/render/logic/frame_change.h"
+#include "pet/render/logic/partial_redraw.h"
+#include "pet/render/logic/stage_layout.h"
+#include "pet/render/logic/tail_composite.h"
+
+namespace {
+
+constexpr int kW = 336;
+constexpr int kH = 250;
+
+Frame Pose() {
+  Frame f{};
+  for (Float4& v : f.nativeShape) v = Float4{1, 1, 1, 1};
+  f.clockInput.w = 1;
+  StageLayout layout;
+  FitStage(f, kW, kH, layout);
+  f.nativeTailDirty = Float4{900, 500, 1100, 700};
+  return f;
+}
+
+// A layered renderer that has presented a frame of the same type before.
+RenderState Steady(int presentType = kRenderAndPresent) {
+  RenderState s;
+  s.layered = true;
+  s.bakesDirty = false;
+  s.compositionMode = true;
+  s.lastPresentType = presentType;
+  s.headRect = Int4{10, 0, 300, 200};
+  return s;
+}
+
+TEST(PlanFrame, PartialOnlyWhenEveryConditionHolds) {
+  struct Case {
+    const char* name;
+    int presentType;
+    int changeClass;
+    RenderState state;
+    bool partial;
+  };
+  RenderState windowMode = Steady();
+  windowMode.compositionMode = false;
+  RenderState notLayered = Steady();
+  notLayered.layered = false;
+  RenderState afterRenderOnly = Steady(kRenderOnly);
+  RenderState afterBenchmark = Steady(kRenderPartialAllowed);
+  const Case cases[] = {
+      {"head", kRenderAndPresent, kChangeHead, Steady(), true},
+      {"paws", kRenderAndPresent, kChangePaws, Steady(), true},
+      {"tail", kRenderAndPresent, kChangeTailOnly, Steady(), true},
+      {"everything", kRenderAndPresent, kChangeAll, Steady(), false},
+      {"nothing", kRenderAndPresent, kChangeNothing, Steady(), false},
+      {"render only", kRenderOnly, kChangeHead, Steady(kRenderOnly), false},
+      {"window mode", kRenderAndPresent, kChangeHead, windowMode, false},
+      {"not layered", kRenderAndPresent, kChangeHead, notLayered, false},
+      {"first presented after a render-only frame", kRenderAndPresent, kChangeHead, afterRenderOnly, false},
+      {"benchmark after benchmark", kRenderPartialAllowed, kChangeHead, afterBenchmark, true},
+      {"benchmark after a present", kRenderPartialAllowed, kChangeHead, Steady(), false},
+  };
+  for (const Case& c : cases) {
+    const FramePlan plan = PlanFrame(Pose(), kW, kH, c.presentType, c.changeClass, false, c.state);
+    EXPECT_EQ(plan.partial, c.partial) << c.name;
+    EXPECT_EQ(plan.bakes, BakeRun::kNone) << c.name;
+    EXPECT_STREQ(plan.scenePassName, c.partial ? kPartialScenePassName : kScenePassName) << c.name;
+  }
+}
+
+TEST(PlanFrame, DirtyRectangleFollowsTheChange) {
+  const Frame f = Pose();
+  EXPECT_EQ(PlanFrame(f, kW, kH, 1, kChangeHead, false, Steady()).dirty, (Int4{10, 0, 300, 200}));
+  EXPECT_EQ(PlanFrame(f, kW, kH, 1, kChangePaws, false, Steady()).dirty, (Int4{0, PawBandTop(f), kW, kH}));
+  EXPECT_EQ(PlanFrame(f, kW, kH, 1, kChangeTailOnly, false, Steady()).dirty, TailRect(f));
+}
+
+TEST(PlanFrame, BakesComeFirstAndForceAFullFrame) {
+  RenderState dirty = Steady();
+  dirty.bakesDirty = true;
+  FramePlan plan = PlanFrame(Pose(), kW, kH, 1, kChangeHead, false, dirty);
+  EXPECT_EQ(plan.bakes, BakeRun::kAll);
+  EXPECT_FALSE(plan.partial);
+  EXPECT_TRUE(plan.clearFirst);
+
+  plan = PlanFrame(Pose(), kW, kH, 1, kChangeHead, true, Steady());
+  EXPECT_EQ(plan.bakes, BakeRun::kRestingMouse);
+  EXPECT_FALSE(plan.partial);
+
+  RenderState notLayered = dirty;
+  notLayered.layered = false;
+  plan = PlanFrame(Pose(), kW, kH, 1, kChangeAll, true, notLayered);
+  EXPECT_EQ(plan.bakes, BakeRun::kNone) << "layers exist only while layered";
+  EXPECT_FALSE(plan.clearFirst);
+}
+
+TEST(PlanFrame, VariantsPickTheirShadersAndScratchIsNeverPartialNorCleared) {
+  Frame petting = Pose();
+  petting.headPet.w = 0.5f;
+  Frame scratch = Pose();
+  scratch.feedback[kSlotReaction].x = 0.2f;
+  scratch.headPet.w = 0.5f;
+
+  FramePlan plan = PlanFrame(petting, kW, kH, 1, kChangeHead, false, Steady());
+  EXPECT_EQ(plan.variant, kVariantPetting);
+  EXPECT_FALSE(plan.partial);
+  EXPECT_TRUE(plan.clearFirst);
+  EXPECT_EQ(plan.sceneShader, 205);
+
+  plan = PlanFrame(scratch, kW, kH, 1, kChangeHead, false, Steady());
+  EXPECT_EQ(plan.variant, kVariantScratch);
+  EXPECT_FALSE(plan.partial);
+  EXPECT_FALSE(plan.clearFirst);
+  EXPECT_STREQ(plan.scenePassName, kScratchScenePassName);
+}
+
+TEST(SceneShaderFor, TableOfVariantsAndFlags) {
+  struct Case {
+    SceneVariant variant;
+    bool defaultShape, coatPanels;
+    int shader;
+  };
+  const Case cases[] = {
+      {kVariantNormal, false, false, 204}, {kVariantNormal, false, true, 208}, {kVariantNormal, true, false, 211},
+      {kVariantNormal, true, true, 212},   {kVariantPetting, true, false, 205}, {kVariantScratch, false, true, 209},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SceneShaderFor(c.variant, c.defaultShape, c.coatPanels), c.shader)
+        << c.variant << c.defaultShape << c.coatPanels;
+  EXPECT_EQ(ForegroundShaderFor(true, true), 212);
+  EXPECT_EQ(BakeShaderFor(false), 206);
+  EXPECT_EQ(BakeShaderFor(true), 210);
+}
+
+TEST(TailComposite, ArmsThenRendersTheForegroundThenCompositesWhileTheTailStaysInside) {
+  TailCompositeState state;
+  Frame frame = Pose();
+  const Int4 dirty{150, 100, 300, 240};
+
+  EXPECT_EQ(DecideTailComposite(state, frame, dirty), TailCompositeStep::kPartialScene);
+  EXPECT_TRUE(state.armed);
+  EXPECT_EQ(DecideTailComposite(state, frame, dirty), TailCompositeStep::kRenderForeground);
+
+  // What the renderer records after drawing the foreground and compositing.
+  state.foregroundValid = true;
+  state.storedFrame = frame;
+  state.region = ForegroundRegion(kW, kH, dirty);
+  state.armed = false;
+
+  frame.nativeTailKnots[2].x += 3;
+  EXPECT_EQ(DecideTailComposite(state, frame, dirty), TailCompositeStep::kComposite);
+  EXPECT_EQ(DecideTailComposite(state, frame, Int4{134, 62, 336, 250}), TailCompositeStep::kComposite)
+      << "the region reaches from 2/5 across and a quarter down to the far edges";
+  EXPECT_EQ(DecideTailComposite(state, frame, Int4{120, 30, 300, 240}), TailCompositeStep::kPartialScene)
+      << "left the region above: arm again";
+  EXPECT_EQ(DecideTailComposite(state, frame, Int4{120, 30, 300, 240}), TailCompositeStep::kRenderForeground);
+}
+
+TEST(TailComposite, AnythingButTheTailChangedSinceTheForegroundMeansRenderingItAgain) {
+  TailCompositeState state;
+  Frame frame = Pose();
+  state.foregroundValid = true;
+  state.storedFrame = frame;
+  state.region = Int4{0, 0, kW, kH};
+  frame.eyeCursor.x = 0.25f;
+  EXPECT_EQ(DecideTailComposite(state, frame, Int4{150, 100, 300, 240}), TailCompositeStep::kPartialScene);
+  EXPECT_EQ(DecideTailComposite(state, frame, Int4{150, 100, 300, 240}), TailCompositeStep::kRenderForeground);
+}
+
+TEST(TailComposite, BlinkingOrDisabledDrawsPartialScenesWithoutArming) {
+  TailCompositeState state;
+  Frame blinking = Pose();
+  blinking.clockInput.z = 0.3f;
+  EXPECT_EQ(DecideTailComposite(state, blinking, Int4{150, 100, 300, 240}), TailCompositeStep::kPartialScene);
+  EXPECT_FALSE(state.armed);
+
+  state.disabled = true;
+  state.armed = true;
+  EXPECT_EQ(DecideTailComposite(state, Pose(), Int4{150, 100, 300, 240}), TailCompositeStep::kPartialScene);
+  state.Reset();
+  EXPECT_FALSE(state.disabled);
+}
+
+TEST(ForegroundRegion, ReachesAtLeastFromTwoFifthsAcrossAndAQuarterDown) {
+  EXPECT_EQ(ForegroundRegion(336, 250, Int4{200, 100, 300, 240}), (Int4{134, 62, 336, 250}));
+  EXPECT_EQ(ForegroundRegion(336, 250, Int4{20, 10, 300, 240}), (Int4{20, 10, 336, 250}));
+}
+
+TEST(HitKindFromRecord, Table) {
+  struct Case {
+    Float4 record;
+    int kind;
+  };
+  const Case cases[] = {
+      {{0.6f, 0.6f, 0, 0}, 2}, {{0.9f, 0.2f, 0, 0}, 1}, {{0.2f, 0.9f, 0, 0}, 2},
+      {{0.9f, 0.2f, 0.7f, 0}, 0}, {{0.5f, 0.5f, 0, 0}, 0}, {{0, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HitKindFromRecord(c.record), c.kind) << c.record.x << "," << c.record.y << "," << c.record.z;
+}
+
+}  // namespace
