@@ -7,18 +7,6 @@
 #include "platform/gl_png.h"
 #include "renderer_fixture.h"
 
-namespace {
-
-Frame PoseAt(int width, int height, StageLayout& layout) {
-  Frame frame{};
-  for (Float4& v : frame.nativeShape) v = Float4{1, 1, 1, 1};
-  frame.clockInput.w = 1;
-  frame.nativeTailMeta.x = -1;
-  FitStage(frame, width, height, layout);
-  return frame;
-}
-
-}  // namespace
 
 TEST(PetRendererWithProgramShaders, RendersAFrameOfTheCatAndWritesItAsPng) {
   std::unique_ptr<PetRenderer> renderer;
