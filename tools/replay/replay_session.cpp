@@ -1,0 +1,121 @@
+#include "tools/replay/replay_session.h"
+
+#include "pet/app/pet_state.h"
+#include "pet/base/hresult.h"
+#include "pet/skins/shape.h"
+#include "tools/replay/frame_table.h"
+
+namespace {
+
+const char* UnavailableReason(ScriptVerb verb) {
+  switch (verb) {
+    case ScriptVerb::kKey:
+    case ScriptVerb::kButton:
+    case ScriptVerb::kPress:
+    case ScriptVerb::kRelease:
+    case ScriptVerb::kDrag: return "input commands are not available yet in this build";
+    case ScriptVerb::kSkin: return "'skin' is not available yet in this build";
+    default: return nullptr;
+  }
+}
+
+void WriteOrThrow(std::ofstream& stream, const std::string& text) {
+  stream << text << '\n';
+  if (!stream) ThrowHResult(HResultFromErrno());
+}
+
+}  // namespace
+
+void RefuseUnavailableCommands(const std::vector<ScriptCommand>& commands) {
+  for (const ScriptCommand& command : commands)
+    if (const char* reason = UnavailableReason(command.verb)) throw ScriptError(command.line, reason);
+}
+
+ReplaySession::ReplaySession(PetState& pet, const std::string& outDir)
+    : pet_(pet),
+      outDir_(outDir),
+      framesCsv_(outDir + "/frames.csv", std::ios::binary | std::ios::trunc),
+      loop_(pet, [this](double time, double step) { WriteRow(time, step); }) {
+  if (!framesCsv_) ThrowHResult(HResultFromErrno());
+  WriteOrThrow(framesCsv_, FrameTableHeader());
+  loop_.Show(0);
+}
+
+void ReplaySession::WriteRow(double time, double step) {
+  const FrameReport& report = pet_.renderer->lastFrame();
+  FrameRow row;
+  row.time = time;
+  row.step = step;
+  row.changeClass = report.changeClass;
+  row.partial = report.partial;
+  row.dirty = report.dirty;
+  row.frame = &pet_.frameState.current;
+  WriteOrThrow(framesCsv_, FrameTableRow(row));
+  ++counts_.frames;
+}
+
+void ReplaySession::AdvanceTo(double time) {
+  loop_.Run(clock_, time);
+  clock_ = time;
+}
+
+void ReplaySession::RenderAt(double time) {
+  clock_ = time;
+  loop_.RenderFrame(time);
+}
+
+void ReplaySession::Execute(const ScriptCommand& command) {
+  switch (command.verb) {
+    case ScriptVerb::kSize: loop_.SetClientSize(command.width, command.height); break;
+    case ScriptVerb::kShape: {
+      const std::optional<Shape> shape = ParseShapeText(command.text, false);
+      if (!shape) throw ScriptError(command.line, "the shape text cannot be read");
+      pet_.SetShape(*shape);
+      break;
+    }
+    case ScriptVerb::kPrefs:
+      for (const PreferenceSetting& setting : command.preferences)
+        if (setting.key == "office") loop_.SetLowLoad(setting.on);
+      break;
+    case ScriptVerb::kPointer: {
+      clock_ = command.time;
+      SimulatedPointer pointer;
+      pointer.available = command.pointerAvailable;
+      if (pointer.available) {
+        pointer.desktopX = static_cast<float>(command.desktopX);
+        pointer.desktopY = static_cast<float>(command.desktopY);
+        pointer.windowX = static_cast<float>(command.x);
+        pointer.windowY = static_cast<float>(command.y);
+      }
+      loop_.MovePointer(command.time, pointer);
+      break;
+    }
+    case ScriptVerb::kFrames:
+      for (long index = 0;; ++index) {
+        const double time = command.time + static_cast<double>(index) / command.fps;
+        if (time >= command.until) break;
+        RenderAt(time);
+      }
+      clock_ = command.until;
+      break;
+    case ScriptVerb::kRun: AdvanceTo(command.time); break;
+    case ScriptVerb::kPng:
+      if (!loop_.renderedAny() || loop_.lastFrameTime() != command.time) RenderAt(command.time);
+      ThrowIfFailed(pet_.renderer->SaveFramePng(outDir_ + "/" + command.text + ".png"));
+      break;
+    case ScriptVerb::kEnd: clock_ = command.time; break;
+    default: throw ScriptError(command.line, UnavailableReason(command.verb));
+  }
+}
+
+void ReplaySession::Finish() {
+  framesCsv_.flush();
+  if (!framesCsv_) ThrowHResult(HResultFromErrno());
+  counts_.sleeps = loop_.sleeps();
+  std::ofstream summary(outDir_ + "/summary.txt", std::ios::binary | std::ios::trunc);
+  WriteOrThrow(summary, "frames " + std::to_string(counts_.frames));
+  WriteOrThrow(summary, "sleeps " + std::to_string(counts_.sleeps));
+  WriteOrThrow(summary, "labels " + std::to_string(counts_.labels));
+  summary.close();
+  if (!summary) ThrowHResult(HResultFromErrno());
+}
