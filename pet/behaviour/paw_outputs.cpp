@@ -2,22 +2,11 @@
 
 #include "pet/base/float4.h"
 #include "pet/behaviour/arc_height.h"
+#include "pet/behaviour/key_cell_projection.h"
 
 namespace {
-constexpr float kKeyboardOffsetX = 22.156494f;
-constexpr float kKeyboardOffsetY = 7;
-
-struct CameraPoint {
-  float x, y;
-};
 
 float RowDepth(float row) { return row * 0.0297f + 1 - 0.0075924f; }
-
-// A keyboard cell in camera units, without the keyboard's offset.
-CameraPoint ProjectCell(float column, float row) {
-  const float d = RowDepth(row);
-  return {(8.670046f - column) * 46.93f / d * 0.9f + 745.8435f, ((row * -27.576374f - 15.021999f) / d + 163) * 0.9f + 811};
-}
 
 void WritePaw(Frame& frame, int keySlot, int cellSlot, int travelSlot, Float4* out) {
   out[0] = {};
@@ -36,14 +25,16 @@ void WritePaw(Frame& frame, int keySlot, int cellSlot, int travelSlot, Float4* o
   const float dip = (1 - Smoothstep((a.w - 1) / 0.1f)) * Smoothstep((a.y - 0.17f) / 0.04f) * 0.21f *
                     Smoothstep((p.z - 0.98f) / 0.02f) * press;
 
-  const CameraPoint key = ProjectCell(col, row);
+  const CameraPoint onKeyboard = ProjectKeyCell(col, row, false);
+  const CameraPoint onDesk = ProjectKeyCell(col, row);
+  const float keyX = static_cast<float>(onKeyboard.x), keyY = static_cast<float>(onKeyboard.y);
   // The paw tip, raised above the key in the keyboard's perspective.
   const float lift = 0.37f - dip;
   const float dLifted = RowDepth(row) - lift * 0.02052f;
-  const float tipX = (8.670046f - col) * 46.93f / dLifted * 0.9f + 745.8435f - key.x;
-  const float tipY = ((row * -27.576374f - lift * 40.6f) / dLifted + 163) * 0.9f + 811 - key.y;
-  const float x = key.x + kKeyboardOffsetX;
-  const float y = key.y + kKeyboardOffsetY;
+  const float tipX = (8.670046f - col) * 46.93f / dLifted * 0.9f + 745.8435f - keyX;
+  const float tipY = ((row * -27.576374f - lift * 40.6f) / dLifted + 163) * 0.9f + 811 - keyY;
+  const float x = static_cast<float>(onDesk.x);
+  const float y = static_cast<float>(onDesk.y);
 
   out[0] = {x, y - ArcHeight(p, b, a.w - 1), press, Smoothstep(a.z / 0.48f)};
   out[1] = {b.z, b.w, dip, 0};
@@ -66,6 +57,6 @@ void WriteKeyFocus(Frame& frame) {
   const float g = Smoothstep(travel.z);
   const float col = travel.x + (cell.z - travel.x) * g;
   const float row = travel.y + (cell.w - travel.y) * g;
-  const CameraPoint point = ProjectCell(col, row);
-  frame.keyFocus = {point.x + kKeyboardOffsetX, point.y + kKeyboardOffsetY, Smoothstep(gaze.z), 0};
+  const CameraPoint point = ProjectKeyCell(col, row);
+  frame.keyFocus = {static_cast<float>(point.x), static_cast<float>(point.y), Smoothstep(gaze.z), 0};
 }

@@ -90,11 +90,17 @@ TailRecord RecordAt(int time, const std::array<double, 8>& angles) {
   return record;
 }
 
-// Largest knot displacement between two records, in stage units.
+// How far the tail moves between two records (stage units): the largest displacement of a knot or
+// of a curve control point beside it.
 float Motion(const TailRecord& a, const TailRecord& b) {
   double most = 0;
-  for (int k = 0; k < kTailKnotCount; ++k)
-    most = std::max(most, std::hypot(b.knots[k][0] - a.knots[k][0], b.knots[k][1] - a.knots[k][1]) / 16.0);
+  for (int k = 0; k < kTailKnotCount; ++k) {
+    const double dx = (b.knots[k][0] - a.knots[k][0]) / 16.0, dy = (b.knots[k][1] - a.knots[k][1]) / 16.0;
+    const double dtx = (b.knots[k][2] - a.knots[k][2]) / 4096.0, dty = (b.knots[k][3] - a.knots[k][3]) / 4096.0;
+    const double handle = std::max(k > 0 ? kReach[k - 1] : 0.0, k < 8 ? kReach[k] : 0.0) / 3;
+    most = std::max({most, std::hypot(dx, dy), std::hypot(dx + handle * dtx, dy + handle * dty),
+                     std::hypot(dx - handle * dtx, dy - handle * dty)});
+  }
   return static_cast<float>(most);
 }
 
