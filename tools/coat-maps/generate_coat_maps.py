@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""Generates the coat-pattern maps of the built-in skins (PNG, 8-bit RGBA).
+
+Map channels: red is the weight of the skin's primary pattern colour, green the weight of its
+secondary colour, both over the base colour of the region (fur, paw, tail); blue is 0 and alpha is
+opaque. Weights are smooth at pattern edges so that filtered samples stay clean.
+
+Layouts (square tiles of side h, left to right):
+- coat map, 2 tiles: tile 0 the head, tile 1 the body. Each tile is a window on the stage:
+  head tile centred on stage (835, 213), body tile centred on (835, 520), both TILE_SPAN stage
+  units wide, u to the right and v downwards.
+- limb map, 5 tiles: forearms (0 left, 1 right), front paws (2 left, 3 right), tail (4). u runs
+  across the limb, v along it from its root (0) to its tip (1).
+- hind map, 6 tiles: thighs (0, 1), shins (2, 3), hind feet (4, 5), as the limb map.
+
+Run from the repository root: python3 tools/coat-maps/generate_coat_maps.py
+The output lands in skins/ and is committed with this script.
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SKINS = os.path.normpath(os.path.join(HERE, "..", "..", "skins"))
+
+COAT_SIDE = 256
+LIMB_SIDE = 128
+TILE_SPAN = 480.0
+HEAD_CENTRE = (835.0, 213.0)
+BODY_CENTRE = (835.0, 520.0)
+
+
+def smoothstep(e0, e1, x):
+    t = min(max((x - e0) / (e1 - e0), 0.0), 1.0)
+    return t * t * (3.0 - 2.0 * t)
+
+
+def hash2(ix, iy, seed):
+    n = (ix * 374761393 + iy * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((n ^ (n >> 16)) & 0xFFFFFF) / float(0xFFFFFF)
+
+
+def value_noise(x, y, seed):
+    ix, iy = math.floor(x), math.floor(y)
+    fx, fy = x - ix, y - iy
+    sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    a, b = hash2(ix, iy, seed), hash2(ix + 1, iy, seed)
+    c, d = hash2(ix, iy + 1, seed), hash2(ix + 1, iy + 1, seed)
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy
+
+
+def fractal(x, y, seed, octaves=3):
+    total, amplitude, norm = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        total += amplitude * value_noise(x * (2 ** o), y * (2 ** o), seed + 17 * o)
+        norm += amplitude
+        amplitude *= 0.5
+    return total / norm
+
+
+def stage_point(tile_centre, u, v):
+    return tile_centre[0] + (u - 0.5) * TILE_SPAN, tile_centre[1] + (v - 0.5) * TILE_SPAN
+
+
+def ellipse(x, y, cx, cy, rx, ry):
+    """0 at the centre, 1 on the rim."""
+    return math.hypot((x - cx) / rx, (y - cy) / ry)
+
+
+# ----------------------------------------------------------------------------- shared regions
+
+def ear_weight(x, y):
+    """The two ears (stage units), fading into the head."""
+    best = 0.0
+    for cx in (835.0 - 135.0, 835.0 + 135.0):
+        best = max(best, 1.0 - smoothstep(0.75, 1.05, ellipse(x, y, cx, 75.0, 75.0, 95.0)))
+    return best
+
+
+def muzzle_weight(x, y):
+    """The light muzzle and chin below the nose."""
+    return 1.0 - smoothstep(0.7, 1.0, ellipse(x, y, 835.0, 285.0, 95.0, 70.0))
+
+
+def belly_weight(x, y):
+    return 1.0 - smoothstep(0.75, 1.0, ellipse(x, y, 835.0, 560.0, 95.0, 140.0))
+
+
+# ----------------------------------------------------------------------------- patterns
+# Each pattern gives (primary, secondary) weights for one tile.
+
+def calico_tile(centre, seed, amount):
+    def pattern(u, v):
+        x, y = stage_point(centre, u, v)
+        orange = smoothstep(0.56 - amount, 0.62 - amount, fractal(x / 95.0, y / 95.0, seed))
+        black = smoothstep(0.6 - amount, 0.66 - amount, fractal(x / 80.0 + 31.7, y / 80.0 - 12.3, seed + 5))
+        keep_white = max(muzzle_weight(x, y), belly_weight(x, y))
+        black *= 1.0 - orange
+        return orange * (1 - keep_white), black * (1 - keep_white)
+    return pattern
+
+
+def points_head(u, v):
+    x, y = stage_point(HEAD_CENTRE, u, v)
+    mask = 1.0 - smoothstep(0.55, 1.0, ellipse(x, y, 835.0, 262.0, 120.0, 95.0))
+    return max(mask, ear_weight(x, y)), 0.0
+
+
+def mitted_head(u, v):
+    x, y = stage_point(HEAD_CENTRE, u, v)
+    mask = 1.0 - smoothstep(0.55, 1.0, ellipse(x, y, 835.0, 240.0, 150.0, 110.0))
+    chin = 1.0 - smoothstep(0.6, 1.0, ellipse(x, y, 835.0, 305.0, 55.0, 45.0))
+    return max(mask, ear_weight(x, y)) * (1 - chin), chin
+
+
+def shaded_body(u, v):
+    x, y = stage_point(BODY_CENTRE, u, v)
+    back = 1.0 - smoothstep(330.0, 600.0, y)
+    return 0.8 * back * (1 - belly_weight(x, y)), 0.0
+
+
+def shaded_head(u, v):
+    x, y = stage_point(HEAD_CENTRE, u, v)
+    crown = 1.0 - smoothstep(40.0, 200.0, y)
+    return 0.7 * max(crown, 0.6 * ear_weight(x, y)) * (1 - muzzle_weight(x, y)), 0.0
+
+
+def tabby_head(u, v):
+    """An "M" on the forehead and two cheek lines each side."""
+    x, y = stage_point(HEAD_CENTRE, u, v)
+    weight = 0.0
+    dx = abs(x - 835.0)
+    if 60.0 < y < 175.0 and dx < 95.0:
+        m_line = abs(dx - 40.0 - 0.35 * (y - 60.0)) if dx > 18 else abs(dx - 8.0)
+        weight = max(weight, 1.0 - smoothstep(5.0, 10.0, m_line))
+    for offset in (0.0, 38.0):
+        line_y = 225.0 + offset + 0.25 * (dx - 110.0)
+        if dx > 115.0:
+            weight = max(weight, 1.0 - smoothstep(6.0, 11.0, abs(y - line_y)))
+    crown = 1.0 - smoothstep(0.7, 1.0, ellipse(x, y, 835.0, 40.0, 120.0, 70.0))
+    return max(weight, 0.6 * crown) * (1 - muzzle_weight(x, y)), 0.0
+
+
+def mackerel_body(u, v):
+    x, y = stage_point(BODY_CENTRE, u, v)
+    dx = abs(x - 835.0)
+    wave = math.sin((y + 0.35 * dx * dx / 60.0) / 30.0 * math.pi)
+    stripes = smoothstep(0.35, 0.7, wave)
+    spine = 1.0 - smoothstep(14.0, 26.0, dx)
+    return max(stripes, spine) * (1 - belly_weight(x, y)), 0.0
+
+
+def classic_tabby_body(u, v):
+    """Blotched swirls on the flanks around a dark spine."""
+    x, y = stage_point(BODY_CENTRE, u, v)
+    weight = 0.0
+    for cx in (835.0 - 95.0, 835.0 + 95.0):
+        r = ellipse(x, y, cx, 540.0, 1.0, 1.2)
+        ring = math.cos(r / 34.0 * math.pi)
+        weight = max(weight, smoothstep(0.3, 0.7, ring) * (1 - smoothstep(100.0, 130.0, r)))
+    spine = 1.0 - smoothstep(16.0, 30.0, abs(x - 835.0))
+    return max(weight, spine) * (1 - belly_weight(x, y)), 0.0
+
+
+def ticked_body(u, v):
+    x, y = stage_point(BODY_CENTRE, u, v)
+    spine = 1.0 - smoothstep(20.0, 60.0, abs(x - 835.0))
+    ticks = 0.35 * smoothstep(0.55, 0.75, fractal(x / 6.0, y / 6.0, 91, 1))
+    return max(0.7 * spine, ticks) * (1 - belly_weight(x, y)), 0.25 * belly_weight(x, y)
+
+
+def rosette_tile(centre, seed):
+    """Bengal rosettes on a jittered grid: dark rims (primary) around rufous centres (secondary)."""
+    cell = 44.0
+
+    def pattern(u, v):
+        x, y = stage_point(centre, u, v)
+        gx, gy = math.floor(x / cell), math.floor(y / cell)
+        rim, inner = 0.0, 0.0
+        for ox in (-1, 0, 1):
+            for oy in (-1, 0, 1):
+                cx = (gx + ox + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed)) * cell
+                cy = (gy + oy + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed + 1)) * cell
+                size = 0.55 + 0.35 * hash2(gx + ox, gy + oy, seed + 2)
+                r = math.hypot((x - cx) / (14.0 * size), (y - cy) / (11.0 * size))
+                rim = max(rim, 1.0 - smoothstep(0.15, 0.3, abs(r - 1.0)))
+                inner = max(inner, 1.0 - smoothstep(0.7, 0.9, r))
+        keep = max(muzzle_weight(x, y), belly_weight(x, y)) if centre is HEAD_CENTRE else belly_weight(x, y)
+        return rim * (1 - keep), inner * (1 - rim) * (1 - keep)
+    return pattern
+
+
+def van_head(u, v):
+    x, y = stage_point(HEAD_CENTRE, u, v)
+    caps = 0.0
+    for cx in (835.0 - 95.0, 835.0 + 95.0):
+        caps = max(caps, 1.0 - smoothstep(0.7, 1.0, ellipse(x, y, cx, 110.0, 80.0, 70.0)))
+    blaze = 1.0 - smoothstep(12.0, 24.0, abs(x - 835.0))
+    return max(caps, ear_weight(x, y)) * (1 - blaze), 0.0
+
+
+def blank(u, v):
+    return 0.0, 0.0
+
+
+# ----------------------------------------------------------------------------- limb patterns
+
+def along(e0, e1):
+    return lambda u, v: (smoothstep(e0, e1, v), 0.0)
+
+
+def full(u, v):
+    return 1.0, 0.0
+
+
+def rings(count, width=0.3):
+    def pattern(u, v):
+        phase = (v * count) % 1.0
+        return 1.0 - smoothstep(width * 0.5, width * 0.5 + 0.12, abs(phase - 0.5)), 0.0
+    return pattern
+
+
+def rings_dark_tip(count):
+    ring = rings(count)
+    return lambda u, v: (max(ring(u, v)[0], smoothstep(0.85, 0.95, v)), 0.0)
+
+
+def mitts(u, v):
+    return 0.0, smoothstep(0.25, 0.45, v)
+
+
+# ----------------------------------------------------------------------------- PNG output
+
+def png_bytes(width, height, pixel):
+    rows = bytearray()
+    for j in range(height):
+        rows.append(0)
+        for i in range(width):
+            r, g = pixel(i, j)
+            rows += bytes((round(255 * min(max(r, 0), 1)), round(255 * min(max(g, 0), 1)), 0, 255))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
+            chunk(b"IEND", b""))
+
+
+def write_map(path, side, tiles):
+    def pixel(i, j):
+        tile, x = divmod(i, side)
+        return tiles[tile]((x + 0.5) / side, (j + 0.5) / side)
+
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png_bytes(side * len(tiles), side, pixel))
+    print(os.path.relpath(path, SKINS))
+
+
+def coat(path, head, body):
+    write_map(os.path.join(SKINS, path), COAT_SIDE, [head, body])
+
+
+def limbs(path, forearm, paw, tail):
+    write_map(os.path.join(SKINS, path), LIMB_SIDE, [forearm, forearm, paw, paw, tail])
+
+
+def hind(path, thigh, shin, foot):
+    write_map(os.path.join(SKINS, path), LIMB_SIDE, [thigh, thigh, shin, shin, foot, foot])
+
+
+def main():
+    # Shared by every colour-point skin, and by the tabbies.
+    limbs("_shared/points-limbs.png", along(0.35, 0.95), full, along(0.05, 0.55))
+    hind("_shared/points-hind.png", blank, along(0.2, 0.9), full)
+    limbs("_shared/mitted-limbs.png", along(0.35, 0.95), mitts, along(0.05, 0.55))
+    hind("_shared/mitted-hind.png", blank, along(0.3, 0.9), lambda u, v: (0.0, 1.0))
+    limbs("_shared/tabby-limbs.png", rings(4), rings(2), rings_dark_tip(7))
+    hind("_shared/tabby-hind.png", rings(3), rings(4), blank)
+    coat("_shared/points-coat.png", points_head, blank)
+    coat("_shared/shaded-coat.png", shaded_head, shaded_body)
+
+    coat("domestic/chinese-calico-coat.png", calico_tile(HEAD_CENTRE, 7, 0.0), calico_tile(BODY_CENTRE, 7, 0.0))
+    coat("japanese/japanese-bobtail-mike-coat.png", calico_tile(HEAD_CENTRE, 23, 0.05),
+         calico_tile(BODY_CENTRE, 23, 0.08))
+    coat("_shared/mitted-coat.png", mitted_head, blank)
+    coat("_shared/mackerel-tabby-coat.png", tabby_head, mackerel_body)
+    coat("american/american-silver-coat.png", tabby_head, classic_tabby_body)
+    coat("abyssinian/abyssinian-ruddy-coat.png", tabby_head, ticked_body)
+    coat("bengal/bengal-gold-coat.png", rosette_tile(HEAD_CENTRE, 41), rosette_tile(BODY_CENTRE, 43))
+    coat("turkish-van/turkish-van-red-coat.png", van_head, blank)
+    limbs("turkish-van/turkish-van-red-limbs.png", blank, blank, lambda u, v: (smoothstep(0.0, 0.08, v), 0.0))
+    limbs("abyssinian/abyssinian-ruddy-limbs.png", blank, blank, along(0.8, 0.95))
+
+
+if __name__ == "__main__":
+    main()
