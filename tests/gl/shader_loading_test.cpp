@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "pet/render/shader_program.h"
+#include "platform/headless_gl_context.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+TEST(ProgramShaders, EveryShaderCompilesAndLinksWithItsVertexShader) {
+  std::unique_ptr<HeadlessGlContext> context;
+  ASSERT_EQ(HeadlessGlContext::Create(context), S_OK);
+  const ShaderFileReader files = ProgramShaderFiles();
+  GlObject vertex[2];
+  ASSERT_EQ(CompileShader(files, 201, ShaderStage::kVertex, vertex[0]), S_OK);
+  ASSERT_EQ(CompileShader(files, 202, ShaderStage::kVertex, vertex[1]), S_OK);
+  for (int id : {203, 204, 205, 206, 208, 209, 210, 211, 212, 213}) {
+    GlObject pixel, program;
+    ASSERT_EQ(CompileShader(files, id, ShaderStage::kPixel, pixel), S_OK) << id;
+    EXPECT_EQ(LinkProgram(vertex[VertexShaderFor(id) - 201].id(), pixel.id(), id, program), S_OK) << id;
+  }
+}
+
+TEST(ShaderSource, PreludeComesFirstAndEachIncludedFileOnce) {
+  const std::map<std::string, std::string> files = {
+      {"prelude.glsl", "P\n"},
+      {"300.glsl", "#include \"a.glsl\"\nX\n  #include \"a.glsl\"\n#include \"b.glsl\"\n"},
+      {"a.glsl", "A\n"},
+      {"b.glsl", "#include \"a.glsl\"\nB\n"},
+  };
+  const ShaderFileReader read = [&](const std::string& name) -> std::optional<std::string> {
+    auto found = files.find(name);
+    return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
+  };
+  std::string source;
+  ASSERT_EQ(BuildShaderSource(read, 300, ShaderStage::kPixel, source), S_OK);
+  EXPECT_EQ(source, "#version 330 core\n#define PURRKEY_PIXEL_SHADER 1\nP\nA\nX\nB\n");
+  EXPECT_EQ(BuildShaderSource(read, 301, ShaderStage::kVertex, source), kShaderFileMissing);
+}
+
+TEST(CreateRenderer, FailsWithTheShaderErrorAndLeavesNoRenderer) {
+  struct Case {
+    const char* file;
+    std::optional<std::string> text;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {"205.glsl", "out vec4 fragColor;\nvoid main() { fragColor = undeclared; }\n", E_INVALIDARG},
+      {"206.glsl", "", E_INVALIDARG},
+      {"202.glsl", "void main() { gl_Position = 1; }\n", E_INVALIDARG},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<PetRenderer> renderer;
+    EXPECT_EQ(MakeProbeRenderer(renderer, {{c.file, *c.text}}), c.result) << c.file;
+    EXPECT_EQ(renderer, nullptr) << c.file;
+  }
+  std::unique_ptr<PetRenderer> renderer;
+  std::string shortFrame = *ProgramShaderFiles()("prelude.glsl");
+  const std::string member = "vec4 nativeShape[6];";
+  ASSERT_NE(shortFrame.find(member), std::string::npos);
+  shortFrame.replace(shortFrame.find(member), member.size(), "vec4 nativeShape[5];");
+  EXPECT_EQ(MakeProbeRenderer(renderer, {{"prelude.glsl", shortFrame}}), E_INVALIDARG)
+      << "a Frame block that differs from the CPU's";
+  EXPECT_EQ(renderer, nullptr);
+  const ShaderFileReader without204 = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "204.glsl") return std::nullopt;
+    return ShaderFilesWith(ProbeShaderFiles())(name);
+  };
+  EXPECT_EQ(MakeHeadlessRenderer(renderer, without204), kShaderFileMissing);
+  EXPECT_EQ(renderer, nullptr);
+}
+
+TEST(PanelShaders, LoadOnlyForSkinsThatNeedThemAndAllOrNothing) {
+  std::unique_ptr<PetRenderer> renderer;
+  ASSERT_EQ(MakeProbeRenderer(renderer, {{"209.glsl", "void main() { broken }\n"}}), S_OK);
+  SkinResources plain;
+  plain.colours[14].x = 1;  // skinInfo: a skin from a file
+  ASSERT_EQ(renderer->ApplySkinResources(plain), S_OK);
+  EXPECT_FALSE(renderer->IsShaderLoaded(208));
+
+  SkinResources bellyMap = plain;
+  bellyMap.colours[25].y = 1;  // skinCoatOptions: belly map on
+  EXPECT_EQ(renderer->ApplySkinResources(bellyMap), E_INVALIDARG);
+  EXPECT_FALSE(renderer->IsShaderLoaded(208)) << "208 is not kept when 209 fails";
+  EXPECT_FALSE(renderer->IsShaderLoaded(210));
+
+  std::unique_ptr<PetRenderer> working;
+  ASSERT_EQ(MakeProbeRenderer(working), S_OK);
+  ASSERT_EQ(working->ApplySkinResources(bellyMap), S_OK);
+  EXPECT_TRUE(working->IsShaderLoaded(208));
+  EXPECT_TRUE(working->IsShaderLoaded(209));
+  EXPECT_TRUE(working->IsShaderLoaded(210));
+  EXPECT_FALSE(working->IsShaderLoaded(211)) << "the default-shape shaders wait for a frame that needs them";
+  EXPECT_FALSE(working->IsShaderLoaded(213));
+}
+
+}  // namespace
