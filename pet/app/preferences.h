@@ -36,7 +36,8 @@ struct WindowOrigin {
 
 // Reads "window.ini" from the data folder (or `explicitPath`, made absolute, when not empty);
 // without a file in the data folder, imports the older "settings.xml" once. Damaged values take
-// their defaults. Throws HResultError when the file's status cannot be queried.
+// their defaults. Without a local data folder the defaults are returned with an empty file path
+// (nothing is ever saved). Throws HResultError when the file's status cannot be queried.
 PetPreferences LoadPreferences(const std::filesystem::path& explicitPath = {});
 
 // "window.ini" text: the fixed line order, CR LF line ends, no byte-order mark.
