@@ -50,6 +50,13 @@ QPoint DeviceToLogical(const QPoint& device, const QScreen* screen) {
   return ScaleFromOrigin(device, OriginOf(screen), 1.0 / RatioOf(screen));
 }
 
+bool DisplayAvailable() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
 std::optional<QPoint> PointerPosition() {
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   Display* display = x11 != nullptr ? x11->display() : nullptr;

@@ -7,6 +7,9 @@
 
 class QScreen;
 
+// Whether an X display can be opened (before Qt, which aborts without one).
+bool DisplayAvailable();
+
 // The pointer on the root window in device pixels; nullopt when the X server does not answer.
 std::optional<QPoint> PointerPosition();
 

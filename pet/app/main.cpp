@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "pet/app/pet_entry.h"
+
+int main(int argc, char** argv) { return RunPet(argc, argv); }

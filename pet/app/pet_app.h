@@ -10,10 +10,10 @@
 #include "pet/app/preferences.h"
 #include "pet/app/window_messages.h"
 #include "pet/base/hresult.h"
-#include "pet/behaviour/frame_input.h"
-#include "pet/behaviour/pointer_idle.h"
 #include "pet/skins/skin.h"
 
+class InputHost;
+class InputState;
 class InstanceLock;
 class PetState;
 class PetWindow;
@@ -51,10 +51,9 @@ class PetApp {
   std::uint32_t pauseReasons = 0;
   HRESULT failure = S_OK;
   FrameSchedule schedule;
-  int forcedFrames = 0;
-  // The snapshot the next frame hands to the behaviour; pointer values -1 = not known yet.
-  FrameInput input;
-  PointerIdleTracker pointerIdle;
+  // Held keys, buttons, the pointer and presses on the pet, with what they ask of the system.
+  std::unique_ptr<InputHost> inputHost;
+  std::unique_ptr<InputState> input;
 
   // Registrations, all absent until made.
   std::unique_ptr<TrayIcon> tray;

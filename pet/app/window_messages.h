@@ -73,6 +73,16 @@ struct PowerBroadcastSetting {
   std::uint8_t data[4];
 };
 
+// What lParam of WM_INPUT points to here: one raw event from the global input source.
+struct RawInputEvent {
+  bool keyboard = false;
+  std::uint32_t virtualKey = 0;  // keyboard: the specific virtual key
+  bool down = false;
+  std::uint32_t pressed = 0;     // mouse: buttons that went down (bit 0 left, bit 1 right)
+  std::uint32_t released = 0;
+  bool moved = false;
+};
+
 // Client-area pointer positions are packed as in the mouse messages: x low word, y high word.
 constexpr LParam PackPointerPosition(int x, int y) {
   return static_cast<LParam>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |

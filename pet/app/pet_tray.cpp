@@ -1,0 +1,73 @@
+#include "pet/app/pet_tray.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+
+#include "pet/app/pet_app.h"
+#include "pet/app/pet_menu.h"
+#include "pet/app/pet_window_proc.h"
+#include "pet/app/settings_launch.h"
+#include "pet/app/window_placement.h"
+#include "platform/pet_window.h"
+#include "platform/tray.h"
+
+namespace {
+
+constexpr char kTrayTip[] = "Purrkey · 猫咪桌宠";
+
+int RunMenu(const std::vector<PetMenuItem>& items) {
+  QMenu menu;
+  for (const PetMenuItem& item : items) {
+    if (item.separator) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromStdString(item.text));
+    action->setData(item.id);
+    action->setCheckable(item.checked);
+    action->setChecked(item.checked);
+    action->setEnabled(!item.greyed);
+  }
+  const QAction* chosen = menu.exec(QCursor::pos());
+  return chosen != nullptr ? chosen->data().toInt() : kMenuDismissed;
+}
+
+void RunMenuCommand(PetApp& app, int id) {
+  switch (id) {
+    case kMenuShowPet: ShowPet(app, !app.visible); break;
+    case kMenuTopmost:
+      app.preferences.top = !app.preferences.top;
+      ApplyZOrder(app, false);
+      // A failed save keeps the new value in memory; the pet shows nothing.
+      static_cast<void>(SavePreferences(app.preferences, CurrentWindowOrigin(app)));
+      break;
+    case kMenuSkinLibrary: OpenSettings(app, kSettingsPageSkins); break;
+    case kMenuShapeEditor: OpenSettings(app, kSettingsPageShape); break;
+    case kMenuSettings: OpenSettings(app, kSettingsPagePreferences); break;
+    case kMenuQuit: PostPetMessage(app, WM_CLOSE); break;
+    default: break;  // dismissed; the resize editor is not part of this program yet
+  }
+}
+
+}  // namespace
+
+void AddTrayIcon(PetApp& app) {
+  PetApp* target = &app;
+  app.tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/rc/101.png")), QString::fromUtf8(kTrayTip),
+                                        [target](WindowMessage mouseMessage) {
+                                          PetWindowProc(target, WM_PET_TRAY, 1, mouseMessage);
+                                        });
+}
+
+void OnTrayCallback(PetApp& app, WindowMessage mouseMessage) {
+  if (mouseMessage == WM_RBUTTONUP) ShowPetMenu(app);
+  if (mouseMessage == WM_LBUTTONDBLCLK) ShowPet(app, !app.visible);
+}
+
+void ShowPetMenu(PetApp& app) {
+  const int id = RunMenu(BuildPetMenu(app.visible, app.preferences.top, app.paused()));
+  PostPetMessage(app, WM_NULL);
+  RunMenuCommand(app, id);
+}
