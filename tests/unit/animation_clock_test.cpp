@@ -41,7 +41,7 @@ TEST(NextAnimationTime, AnIdleCatWakesOnlyForTheTailAndJustBeforeEachBlink) {
       const double start = BlinkStart(n);
       const auto first = std::lower_bound(frames.begin(), frames.end(), start - frameInterval - 1e-9);
       ASSERT_NE(first, frames.end());
-      EXPECT_LE(*first, start + 1e-9);
+      EXPECT_LT(*first, start);  // one frame before it starts
       for (auto f = first; f + 1 != frames.end() && *f < start + 0.36; ++f) EXPECT_LE(f[1] - f[0], frameInterval + 1e-9);
     }
   }

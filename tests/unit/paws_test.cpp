@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pet/behaviour/arc_height.h"
+#include "pet/behaviour/key_cell_projection.h"
 #include "tests/unit/behaviour_rig.h"
 
 namespace {
@@ -87,6 +88,7 @@ TEST_F(PawsTest, WhileTheRightPawHoldsTheMouseTheLeftPawCoversAndHandsBack) {
   rig.Run(0.1);
   EXPECT_EQ(rig.Slot(kSlotLeftKey).x, kK);
   EXPECT_LE(rig.Slot(kSlotRightKey).x, 0);
+  EXPECT_EQ(rig.Slot(kSlotRightCell).z, 6.875f);  // the busy paw never set out for it
   EXPECT_EQ(rig.Slot(kSlotLeftCell).z, 9.25f);  // K's column
 
   rig.KeyUp(kA);  // before the left paw would return to the held A
@@ -98,6 +100,25 @@ TEST_F(PawsTest, WhileTheRightPawHoldsTheMouseTheLeftPawCoversAndHandsBack) {
   rig.Run(0.1);
   EXPECT_EQ(rig.Slot(kSlotRightKey).x, kK);
   EXPECT_EQ(rig.Slot(kSlotLeftKey).x, -static_cast<float>(kK));
+}
+
+TEST_F(PawsTest, WhenAPawGoesToTheMouseTheOtherPawTakesOverItsKey) {
+  for (bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "just struck");
+    BehaviourRig cat = rig;
+    if (held) {
+      cat.KeyDown(kJ);
+      cat.Run(0.3);
+    } else {
+      cat.Tap(kJ);
+      cat.Run(0.05);
+    }
+    ASSERT_EQ(cat.Slot(kSlotRightKey).x, kJ);
+    cat.input.buttons = 1 | 4;
+    cat.Run(0.1);
+    EXPECT_EQ(cat.Slot(kSlotLeftKey).x, kJ);
+    EXPECT_EQ(cat.Slot(kSlotRightKey).x, -static_cast<float>(kJ));
+  }
 }
 
 TEST_F(PawsTest, HoldingAKeyKeepsThePawDown) {
@@ -127,6 +148,28 @@ TEST_F(PawsTest, RetypingTheSameKeyAfterItsReleaseStrikesAgain) {
   rig.Tap(kF);
   EXPECT_LT(rig.Slot(kSlotLeftKey).y, 0.05f);
   EXPECT_GT(DeepestDip(rig, 0.4), 0.15f);
+}
+
+TEST_F(PawsTest, APawMovingFromKeyToKeyStaysLifted) {
+  rig.Tap(kF);
+  rig.Run(0.5);
+  rig.Tap('D');
+  ASSERT_EQ(rig.Slot(kSlotLeftKey).x, 'D');
+  while (rig.Slot(kSlotLeftTravel).z < 0.4f) {
+    EXPECT_GT(rig.frame.handData[2].y - rig.frame.handData[0].y, 20);
+    rig.Step();
+  }
+}
+
+TEST_F(PawsTest, AfterAPauseTheFocusAppearsAtTheNewKeyAtOnce) {
+  rig.Tap(kF);
+  rig.Run(2);
+  ASSERT_EQ(rig.frame.keyFocus.z, 0);
+  rig.Tap(kJ);
+  while (rig.frame.keyFocus.z == 0) rig.Step();
+  const CameraPoint j = ProjectKeyCell(8.25, 3.5);
+  EXPECT_NEAR(rig.frame.keyFocus.x, j.x, 0.5);
+  EXPECT_NEAR(rig.frame.keyFocus.y, j.y, 0.5);
 }
 
 TEST_F(PawsTest, AVeryLongStepCapsStrikeTimeAndRelease) {
