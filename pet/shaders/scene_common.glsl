@@ -24,22 +24,23 @@ vec4 ShapeRow(int i) { return kShapeRows[i]; }
 vec4 ShapeRow(int i) { return nativeShape[i]; }
 #endif
 
-float HeadSize() { return ShapeRow(0).x; }
-float FaceFullness() { return ShapeRow(0).y; }
-float BodyFullness() { return ShapeRow(0).z; }
-float BodyLength() { return ShapeRow(0).w; }
-float EyeSize() { return ShapeRow(1).x; }
-float PupilSize() { return ShapeRow(1).y; }
-float EyeSpacing() { return ShapeRow(1).z; }
-float EarSize() { return ShapeRow(1).w; }
-float EarSharpness() { return ShapeRow(2).x; }
-float EarSpacing() { return ShapeRow(2).y; }
-float NoseSize() { return ShapeRow(2).z; }
-float NoseHeight() { return ShapeRow(2).w; }
-float MouthWidth() { return ShapeRow(3).x; }
-float MouthLength() { return ShapeRow(3).y; }
-float PawSize() { return ShapeRow(3).z; }
-float TailThickness() { return ShapeRow(4).x; }
+// Each value within its slider's range, so any block draws a deliberate cat.
+float HeadSize() { return clamp(ShapeRow(0).x, 0.75, 1.25); }
+float FaceFullness() { return clamp(ShapeRow(0).y, 0.78, 1.1); }
+float BodyFullness() { return clamp(ShapeRow(0).z, 0.78, 1.26); }
+float BodyLength() { return clamp(ShapeRow(0).w, 0.82, 1.2); }
+float EyeSize() { return clamp(ShapeRow(1).x, 0.88, 1.12); }
+float PupilSize() { return clamp(ShapeRow(1).y, 0.62, 1.32); }
+float EyeSpacing() { return clamp(ShapeRow(1).z, 0.24, 0.4); }
+float EarSize() { return clamp(ShapeRow(1).w, 0.84, 1.38); }
+float EarSharpness() { return clamp(ShapeRow(2).x, 0.0, 0.8); }
+float EarSpacing() { return clamp(ShapeRow(2).y, 0.72, 1.24); }
+float NoseSize() { return clamp(ShapeRow(2).z, 0.78, 1.22); }
+float NoseHeight() { return clamp(ShapeRow(2).w, 0.8, 1.2); }
+float MouthWidth() { return clamp(ShapeRow(3).x, 0.84, 1.34); }
+float MouthLength() { return clamp(ShapeRow(3).y, 0.82, 1.16); }
+float PawSize() { return clamp(ShapeRow(3).z, 0.88, 1.14); }
+float TailThickness() { return ShapeRow(4).x; }  // as the tail composite uses it
 bool LongHair() { return ShapeRow(4).y > 0.5; }
 bool AlmondEyes() { return ShapeRow(4).z > 0.5; }
 bool SlitPupils() { return ShapeRow(4).w > 0.5; }
@@ -138,8 +139,9 @@ float SmoothUnion(float a, float b, float k) {
   return mix(b, a, h) - k * h * (1.0 - h);
 }
 
-// Distance to a quadratic Bezier arc, by a short Newton search from the best of five samples.
-float ArcDistance(vec2 q, vec2 a, vec2 c, vec2 b, int steps) {
+// Nearest point of a quadratic Bezier arc: (distance, parameter), by a short Newton search from the
+// best of five samples.
+vec2 ArcNearest(vec2 q, vec2 a, vec2 c, vec2 b, int steps) {
   float best = 1e10, bestT = 0.0;
   for (int i = 0; i <= 4; ++i) {
     float t = 0.25 * float(i);
@@ -155,7 +157,9 @@ float ArcDistance(vec2 q, vec2 a, vec2 c, vec2 b, int steps) {
     float f = dot(qt, d1), g = dot(d1, d1) + dot(qt, d2);
     t = clamp(t - f / max(g, 1e-4), 0.0, 1.0);
     vec2 e = mix(mix(a, c, t), mix(c, b, t), t) - q;
-    best = min(best, dot(e, e));
+    if (dot(e, e) < best) { best = dot(e, e); bestT = t; }
   }
-  return sqrt(best);
+  return vec2(sqrt(best), bestT);
 }
+
+float ArcDistance(vec2 q, vec2 a, vec2 c, vec2 b, int steps) { return ArcNearest(q, a, c, b, steps).x; }

@@ -21,7 +21,7 @@ vec2 HeadLocal(vec2 q, Head head) {
 
 vec2 HeadCentreRest() { return vec2(835.0, 375.4 - BodyRise() - 162.0 * HeadSize()); }
 
-vec2 EyeCentre(float side, Head head) { return vec2(side * 235.0 * EyeSpacing(), 16.0) + head.face; }
+vec2 EyeCentre(float side, Head head) { return vec2(side * 240.0 * EyeSpacing(), 14.0) + head.face; }
 
 vec3 CheekColour() { return SkinOr(skinCheek, kCream); }
 
@@ -68,13 +68,13 @@ Head HeadPose() {
 vec2 EarDistance(vec2 h, float side, Head head) {
   vec2 e = vec2(h.x * side, h.y);
   float size = EarSize();
-  float theta = 0.6 * EarSpacing();
-  float phi = theta * 0.7 + 0.1 + 0.32 * head.happy;
+  float theta = 0.7 * EarSpacing();
+  float phi = theta * 0.82 + 0.06 + 0.16 * head.happy;
   vec2 axis = vec2(sin(phi), -cos(phi));
   vec2 across = vec2(-axis.y, axis.x);
-  vec2 base = vec2(sin(theta) * 146.0, -cos(theta) * 118.0 - 4.0);
-  float height = 150.0 * size * (1.0 - 0.16 * head.happy);
-  float halfBase = 74.0 * size;
+  vec2 base = vec2(sin(theta) * 150.0, -cos(theta) * 124.0 - 6.0);
+  float height = 136.0 * size * (1.0 - 0.08 * head.happy);
+  float halfBase = 80.0 * size;
   float round = mix(30.0, 5.0, clamp(EarSharpness() / 0.8, 0.0, 1.0)) * size;
   vec2 tip = base + axis * (height - 1.6 * round);
   vec2 b0 = base - across * (halfBase - round) - axis * 10.0;
@@ -91,10 +91,10 @@ float HeadShapeDistance(vec2 h, Head head) {
   float full = FaceFullness();
   float wide = 1.0 + (full - 1.0) * 0.45;
   h -= head.stroke * exp(-dot(h - head.anchor, h - head.anchor) / 9000.0) * 0.35;
-  float d = EllipseDistance(h - vec2(0.0, -8.0), vec2(168.0 * wide, 138.0 - 6.0 * head.happy));
+  float d = EllipseDistance(h - vec2(0.0, -6.0), vec2(180.0 * wide, 146.0 - 6.0 * head.happy));
   float cheekScale = 1.0 + (full - 1.0) * 1.25;
-  float cheek = EllipseDistance(vec2(abs(h.x) - 106.0 * wide, h.y - 58.0), vec2(86.0, 74.0) * cheekScale);
-  d = SmoothUnion(d, cheek, 36.0);
+  float cheek = EllipseDistance(vec2(abs(h.x) - 112.0 * wide, h.y - 62.0), vec2(92.0, 78.0) * cheekScale);
+  d = SmoothUnion(d, cheek, 40.0);
   if (LongHair()) {
     float angle = atan(h.x, h.y);
     float lower = Smooth01((h.y + 10.0) / 60.0);
@@ -105,21 +105,23 @@ float HeadShapeDistance(vec2 h, Head head) {
 
 // Eye of one side, painted with its lids; ph is a pixel in head units.
 void PaintEye(inout vec4 acc, vec2 h, float side, Head head, float ph, vec3 fur) {
-  vec2 r = vec2(36.0, 40.0) * EyeSize();
+  vec2 r = vec2(38.0, 42.0) * EyeSize();
   vec2 e = h - EyeCentre(side, head);
   if (abs(e.x) > r.x + 30.0 || abs(e.y) > r.y + 30.0) return;
   float d = EllipseDistance(e, r);
   if (AlmondEyes()) {
-    vec2 n = normalize(vec2(-side * 0.5, -1.0));
-    d = max(d, dot(e, n) - 0.66 * r.y);
-    d = max(d, -dot(e, vec2(side * 0.35, 1.0)) * 0.0 - 1e3);
+    // a cat's almond: the inner corner sits low, the outer corner high
+    d = max(d, dot(e, normalize(vec2(-side * 0.55, -1.0))) - 0.76 * r.y);
+    d = max(d, dot(e, normalize(vec2(side * 0.5, 1.0))) - 0.8 * r.y);
   }
   float closed = max(head.lid, head.happy);
-  // lid line: drops as the eye closes, ending as a soft curve along the eye's lower half
+  // lid edge: the eye's upper rim lowered as the eye closes, ending as a soft downward curve
   float x = clamp(e.x / r.x, -1.0, 1.0);
-  float lidY = r.y * (2.0 * closed - 1.0) - closed * 0.42 * r.y * x * x;
-  if (head.happy > 0.0) lidY = mix(lidY, -0.15 * r.y + 0.42 * r.y * x * x, head.happy);
-  float open = Cover(lidY - e.y, ph);  // below the lid
+  float rimShape = sqrt(max(1.0 - x * x, 0.0));
+  float lidY = r.y * (-(1.0 - closed) * rimShape * 1.04 + closed * 0.3 * (1.0 - x * x));
+  // content: the closed eyes arch upwards instead
+  if (head.happy > 0.0) lidY = mix(lidY, r.y * (0.35 - 0.75 * (1.0 - x * x)), head.happy);
+  float open = Cover(lidY - e.y, ph) * (1.0 - head.happy);  // below the lid
   vec3 iris = side > 0.0 ? SkinOr(skinIrisL, kIris) : SkinOr(skinIrisR, kIris);
   float inside = Cover(d, ph);
   if (closed < 0.995) {
@@ -137,21 +139,23 @@ void PaintEye(inout vec4 acc, vec2 h, float side, Head head, float ph, vec3 fur)
     colour = mix(colour, vec3(1.0), shine * 0.96);
     Paint(acc, colour, inside * open);
     // the lid: fur above its edge
-    Paint(acc, fur * 0.97, inside * (1.0 - open));
+    Paint(acc, fur, inside * (1.0 - open));
   } else {
-    Paint(acc, fur * 0.97, inside);
+    Paint(acc, fur, inside);
   }
   // outline around the open part, lid edge as a line
-  float rim = Band(d, 3.6, ph) * (closed > 0.995 ? 0.0 : 1.0);
+  // the rim goes as the eye shuts, leaving the lid's line
+  float rim = Band(d, 3.6, ph) * (1.0 - Smooth01((closed - 0.78) / 0.2)) * (1.0 - head.happy);
   float lidEdge = Cover(abs(e.y - lidY) - 3.6, ph) * Cover(abs(e.x) - r.x * 1.02, ph) * step(0.02, closed);
   float rimVisible = rim * Cover(lidY - e.y - 2.0, ph * 4.0);
   Paint(acc, kOutline, max(rimVisible, lidEdge));
   if (Lashes()) {
-    vec2 corner = vec2(side * r.x * 0.92, lidY - closed * 0.42 * r.y * 0.0 - 0.42 * r.y * closed * 0.85);
-    corner.y = mix(-0.45 * r.y, lidY - 0.4 * r.y * closed, closed);
-    float lash1 = SegmentDistance(e, corner, corner + vec2(side * 15.0, -11.0)) - 2.6;
-    float lash2 = SegmentDistance(e, corner + vec2(-side * 9.0, -9.0), corner + vec2(side * 4.0, -22.0)) - 2.4;
-    Paint(acc, kOutline, Cover(min(lash1, lash2), ph));
+    // two flicks at the outer corner, riding on the lid
+    vec2 corner = vec2(side * 0.9 * r.x, mix(-0.42 * r.y, 0.12 * r.y, closed));
+    float lash1 = ArcDistance(e, corner, corner + vec2(side * 9.0, -1.0), corner + vec2(side * 17.0, -9.0), 2);
+    vec2 upper = corner + vec2(-side * 8.0, -0.3 * r.y * (1.0 - closed) - 3.0);
+    float lash2 = ArcDistance(e, upper, upper + vec2(side * 7.0, -3.0), upper + vec2(side * 12.0, -13.0), 2);
+    Paint(acc, kOutline, Cover(min(lash1, lash2) - 2.4, ph));
   }
 }
 
@@ -183,22 +187,23 @@ void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps) {
     float tongue = EllipseDistance(o - vec2(0.0, 9.0 * ml), vec2(9.5 * mw, 6.5 * ml));
     Paint(acc, SkinOr(skinTongue, kTongue), Cover(max(tongue, mouth + 0.4), ph));
   }
-  float wide = 15.0 * mw;
-  float curve = min(ArcDistance(m, join, join + vec2(-0.45 * wide, 15.0 * ml), join + vec2(-wide, 3.0), steps),
-                    ArcDistance(m, join, join + vec2(0.45 * wide, 15.0 * ml), join + vec2(wide, 3.0), steps));
+  float wide = 19.0 * mw;
+  float curve = min(ArcDistance(m, join, join + vec2(-0.42 * wide, 17.0 * ml), join + vec2(-wide, 2.0), steps),
+                    ArcDistance(m, join, join + vec2(0.42 * wide, 17.0 * ml), join + vec2(wide, 2.0), steps));
   float philtrum = SegmentDistance(m, vec2(0.0, top - 2.0), join);
   Paint(acc, kOutline, Cover(min(curve, philtrum) - 2.7, ph));
 }
 
 void PaintWhiskers(inout vec4 acc, vec2 h, Head head, float ph) {
   vec2 w = vec2(abs(h.x), h.y) - vec2(abs(head.face.x), head.face.y);
-  if (w.x < 70.0 || w.x > 205.0 || w.y < 30.0 || w.y > 120.0) return;
+  if (w.x < 120.0 || w.x > 250.0 || w.y < 40.0 || w.y > 130.0) return;
   float d = 1e3;
-  for (int i = 0; i < 3; ++i) {
-    float y = 66.0 + 14.0 * float(i);
-    d = min(d, SegmentDistance(w, vec2(96.0, y), vec2(186.0, y - 10.0 + 12.0 * float(i))));
+  for (int i = 0; i < 2; ++i) {
+    float y = 80.0 + 16.0 * float(i);
+    vec2 a = vec2(150.0, y), b = vec2(236.0, y - 12.0 + 18.0 * float(i));
+    d = min(d, ArcDistance(w, a, mix(a, b, 0.5) + vec2(0.0, -6.0), b, 2) - mix(2.0, 0.6, clamp((w.x - 150.0) / 86.0, 0.0, 1.0)));
   }
-  Paint(acc, kOutline, 0.75 * Cover(d - 1.6, ph));
+  Paint(acc, kOutline, 0.85 * Cover(d, ph));
 }
 
 // Coverage of the whole head (ears included) for the hit test, head units.
@@ -226,16 +231,16 @@ void PaintHead(inout vec4 acc, vec2 q, float p, int steps, vec3 fur, Head head) 
   if (d > line + 40.0) return;
   Paint(acc, kOutline, Cover(d - line, ph));
   vec3 colour = fur * SoftLight(h, vec2(0.0, -10.0), vec2(170.0, 150.0));
-  colour *= 1.0 - 0.045 * Smooth01((h.y - 60.0) / 90.0) * Smooth01(1.0 - (-d) / 30.0);
-  Paint(acc, Grain(colour, q), Cover(d + line, ph));
+  colour = Grain(colour * (1.0 - 0.045 * Smooth01((h.y - 60.0) / 90.0) * Smooth01(1.0 - (-d) / 30.0)), q);
+  Paint(acc, colour, Cover(d + line, ph));
   float inside = Cover(d + line, ph);
   vec4 face = vec4(0.0);
   PaintMuzzle(face, h, head, ph, steps);
   // blush under the eyes
   float blushD = EllipseDistance(vec2(abs(h.x) - 118.0, h.y - 62.0) - vec2(abs(head.face.x) * 0.0, head.face.y), vec2(25.0, 14.0));
   Paint(face, kBlush, (0.32 + 0.3 * head.happy) * (1.0 - Smooth01((blushD + 6.0) / 14.0)));
-  PaintEye(face, h, 1.0, head, ph, fur);
-  PaintEye(face, h, -1.0, head, ph, fur);
+  PaintEye(face, h, 1.0, head, ph, colour);
+  PaintEye(face, h, -1.0, head, ph, colour);
   PaintPremultiplied(acc, face * inside);
   PaintWhiskers(acc, h, head, ph);
 }

@@ -13,9 +13,10 @@ struct Paw {
 
 vec2 ShoulderPoint(float side) {
   float rise = BodyRise();
-  float y = 711.0 - (711.0 - 452.0) * (384.0 + rise) / 384.0;
+  // under the chin, so the head hides where the arm leaves the body
+  float y = 711.0 - (711.0 - 376.0) * (384.0 + rise) / 384.0;
   float widen = 1.0 + (BodyFullness() - 1.0) * 0.5;
-  return vec2(835.0 + side * 66.0 * widen, y);
+  return vec2(835.0 + side * 60.0 * widen, y);
 }
 
 // Attention as the mouse paw uses it: the pointer's liveliness, limited by how far the paw is on.
@@ -27,16 +28,18 @@ Paw TypingPaw(int index) {
   paw.shoulder = ShoulderPoint(paw.side);
   vec4 raised = handData[index * 4];
   vec4 down = handData[index * 4 + 2];
-  paw.press = clamp(raised.z, 0.0, 1.0);
-  vec2 rest = vec2(835.0 + paw.side * 60.0, 742.0);
+  paw.press = clamp(raised.w, 0.0, 1.0);  // reaches out a little ahead of the engagement
+  vec2 rest = vec2(835.0 + paw.side * 56.0, 744.0);
   vec2 key = StageFromCamera(raised.xy) + vec2(0.0, -8.0);
   vec2 touch = StageFromCamera(down.xy);
   paw.paw = mix(rest, key, paw.press);
   paw.shadow = mix(rest, touch, paw.press);
   paw.lift = paw.press * clamp((down.y - raised.y) / 40.0, 0.0, 1.0);
   if (index == 1) {
+    // on the mouse the cat leans towards it: the shoulder comes down and out
     float onMouse = MousePawWeight() * (1.0 - paw.press);
     vec2 palm = StageFromCamera(kMouseHome + MouseOffset() + vec2(10.0, -6.0));
+    paw.shoulder += vec2(-26.0, 34.0) * onMouse;
     paw.paw = mix(paw.paw, palm, onMouse);
     paw.shadow = mix(paw.shadow, palm, onMouse);
   }
@@ -64,23 +67,24 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float p, int steps, vec3 fur) {
   vec2 lo = min(paw.shoulder, paw.paw) - 70.0 * scale, hi = max(paw.shoulder, paw.paw) + 70.0 * scale;
   if (any(lessThan(q, lo)) || any(greaterThan(q, hi))) return;
   vec2 wrist = paw.paw - along * 20.0 * scale;
-  vec2 elbow = mix(paw.shoulder, wrist, 0.5) + across * paw.side * min(reach * 0.12, 26.0) * sign(along.y + 0.01);
-  float armRadius = 27.0 * mix(1.0, scale, 0.5);
-  float arm = ArcDistance(q, paw.shoulder, elbow, wrist, steps) - armRadius;
+  // the elbow bows outwards, more on a long reach
+  vec2 elbow = mix(paw.shoulder, wrist, 0.5) + across * paw.side * min(reach * 0.14, 44.0) * sign(along.y + 0.01);
+  // chubby at the shoulder, slimmer towards the wrist
+  vec2 nearest = ArcNearest(q, paw.shoulder, elbow, wrist, steps);
+  float arm = nearest.x - mix(40.0, 29.0, Smooth01(nearest.y * 1.3)) * mix(1.0, scale, 0.5);
   // the mitten, seen from above: wider than long, pointing away from the shoulder
   vec2 local = vec2(dot(q - paw.paw, across), dot(q - paw.paw, along));
-  vec2 radii = vec2(37.0, 31.0 + 3.0 * paw.lift) * scale;
+  vec2 radii = vec2(41.0, 34.0 + 3.0 * paw.lift) * scale;
   float mitten = EllipseDistance(local, radii);
   float shape = SmoothUnion(arm, mitten, 12.0);
   if (shape < 8.0) {
-    // no outline where the arm leaves the shoulder: it grows out of the body there
-    float fromShoulder = Smooth01((length(q - paw.shoulder) - 18.0) / 42.0);
+    // no outline where the arm leaves the shoulder, under the chin: it grows out of the body there
+    float fromShoulder = Smooth01((dot(q - paw.shoulder, along) + 36.0) / 24.0);
     Paint(acc, kOutline, Cover(shape - 4.2, p) * fromShoulder);
     vec3 colour = mix(fur, PawColour(fur), Smooth01((dot(q - paw.shoulder, along) - reach * 0.55) / 30.0));
     if (SkinLoaded() && skinInfo.z > 0.5) colour = PawColour(fur);
-    colour *= SoftLight(q, mix(paw.shoulder, paw.paw, 0.6), vec2(60.0, 120.0));
-    float inner = shape + 4.2 * fromShoulder;
-    Paint(acc, Grain(colour, q), Cover(inner, p));
+    colour *= SoftLight(q, vec2(835.0, 520.0), vec2(125.0, 190.0));
+    Paint(acc, Grain(colour, q), Cover(shape + 4.2, p) * fromShoulder + Cover(shape, p) * (1.0 - fromShoulder));
     // toes: two short creases at the front of the mitten
     float toeA = SegmentDistance(local, vec2(-11.0, 12.0) * scale, vec2(-13.0, 29.0) * scale) - 1.9;
     float toeB = SegmentDistance(local, vec2(11.0, 12.0) * scale, vec2(13.0, 29.0) * scale) - 1.9;

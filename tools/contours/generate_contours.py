@@ -130,30 +130,30 @@ def ground_shadow():
 
 def body():
     # Pear: narrow under the chin, full and heavy where it sits.
-    pts = [Off(835, 325), Off(888, 327), Off(918, 372), Off(936, 470), Off(958.1562, 598),
-           Off(952, 700), Off(880, 710.6312), Off(790, 710.6312), Off(716, 700), Off(709.2812, 598),
-           Off(733, 470), Off(751, 372), Off(782, 327)]
+    pts = [Off(835, 327), Off(906, 329), Off(930, 384), Off(936, 466), Off(958.1562, 590),
+           Off(954, 702), Off(880, 710.6312), Off(790, 710.6312), Off(714, 702), Off(709.2812, 590),
+           Off(732, 466), Off(738, 384), Off(764, 329)]
     return to_segments(pts, True)
 
 
 def belly():
-    pts = [Off(835, 430.97), Off(884, 436), Off(907, 500), Off(912.64, 600), Off(888, 675.53),
-           Off(835, 675.53), Off(782, 675.53), Off(757.36, 600), Off(763, 500), Off(786, 436)]
+    pts = [Off(835, 430.97), Off(866, 433), Off(893, 482), Off(912.64, 592), Off(896, 672),
+           Off(835, 675.53), Off(774, 672), Off(757.36, 592), Off(777, 482), Off(804, 433)]
     return to_segments(pts, True)
 
 
 def thigh():
     # Left haunch: a round mass against the body's side; its inner edge hides under the belly.
-    pts = [Off(712, 488.37), Off(752, 494), Off(766, 560), Off(766, 640), Off(752, 701.1382),
-           Off(690, 701.1382), Off(636, 690), Off(624.7, 620), Off(636, 530), Off(670, 492)]
+    pts = [Off(738, 488.37), Off(762, 502), Off(766, 590), Off(760, 668), Off(728, 701.1382),
+           Off(668, 701.1382), Off(627, 682), Off(624.7, 618), Off(648, 552), Off(700, 498)]
     return to_segments(pts, True)
 
 
 def thigh_folds():
     # Visible outline of the haunch, thin where it melts into the body, and the knee crease.
     w = 4.6
-    pts = [On(748, 492, 0.0), Off(712, 484.5, 2.5), Off(662, 489, w), Off(630, 530, w), Off(622, 610, w),
-           Off(632, 680, w), On(668, 685.48, 0.0),
+    pts = [On(752, 497, 0.0), Off(726, 488, 2.5), Off(690, 500, w), Off(640, 548, w), Off(622, 616, w),
+           Off(626, 680, w), On(664, 685.48, 0.0),
            # hidden hop to the crease
            On(668, 685.48, -6.0), On(718, 604, -6.0), On(718, 604, 0.0),
            Off(714, 636, 3.6), On(692, 662, 0.0)]
@@ -181,8 +181,8 @@ def foot_folds():
 def mouse_paths():
     """Paths 11-19 in the mouse's own frame: one unit per camera unit, origin at its home position.
     The buttons point towards the viewer (down on screen), the cable leaves from the back."""
-    shell = [Off(0, -41.3618), Off(40, -38), Off(53, -5), Off(55, 45), Off(44, 90), Off(0, 96),
-             Off(-44, 90), Off(-55, 45), Off(-53, -5), Off(-40, -38)]
+    shell = [Off(0, -41.3618), Off(44, -38), Off(58, 0), Off(54, 50), Off(40, 92), Off(0, 96),
+             Off(-40, 92), Off(-54, 50), Off(-58, 0), Off(-44, -38)]
     lower = [On(-54.3, 46), Off(-50, 78), Off(-30, 93.5), On(0, 95.5), Off(30, 93.5), Off(50, 78), On(54.3, 46),
              Off(48, 76), Off(20, 84), On(0, 84.5), Off(-20, 84), Off(-48, 76)]
     # buttons: screen right is the cat's left button
@@ -199,8 +199,8 @@ def mouse_paths():
     highlight = [Off(-28, -16), Off(-14, -24), Off(-4, -16), Off(-10, 8), Off(-24, 22), Off(-34, 14),
                  Off(-36, -2)]
     # the dark rim where the shell meets the desk, drawn first, under the shell
-    base_trim = [On(-60.84, 40), Off(-60, 84), Off(-30, 99.7476), On(0, 99.7476), Off(30, 99.7476),
-                 Off(60, 84), On(60.84, 40), Off(56, 70), Off(30, 84), On(0, 86), Off(-30, 84), Off(-56, 70)]
+    base_trim = [On(-52, 70), Off(-48, 92), Off(-24, 99.7476), On(0, 99.7476), Off(24, 99.7476),
+                 Off(48, 92), On(52, 70), Off(44, 88), Off(22, 94), On(0, 94.5), Off(-22, 94), Off(-44, 88)]
     parts = [
         (shell, 26, CREAM), (lower, 14, CREAM), (button_left, 14, CREAM), (button_right, 14, CREAM),
         (wheel_slot, 10, CREAM), (wheel, 10, CREAM), (cable, 16, CREAM), (highlight, 8, CREAM),
