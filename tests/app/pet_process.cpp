@@ -1,0 +1,144 @@
+#include "tests/app/pet_process.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const std::string kPetProgram = PURRKEY_BIN_DIR "/Purrkey";
+
+}  // namespace
+
+PetFolders::~PetFolders() {
+  std::error_code ignored;  // a test's leftovers in the temporary folder are harmless
+  if (!root.empty()) std::filesystem::remove_all(root, ignored);
+}
+
+PetFolders FreshPetFolders(const std::string& name) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/purrkey-shell-" + name + ".XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  PetFolders folders;
+  folders.root = pattern;
+  folders.runtime = folders.root / "runtime";
+  folders.data = folders.root / "data";
+  folders.scratch = folders.root / "scratch";
+  std::filesystem::create_directory(folders.runtime);
+  std::filesystem::permissions(folders.runtime, std::filesystem::perms::owner_all);
+  std::filesystem::create_directory(folders.data);
+  std::filesystem::create_directory(folders.scratch);
+  return folders;
+}
+
+PetProcess::PetProcess(const PetFolders& folders, const std::vector<std::string>& arguments) {
+  pid_ = fork();
+  if (pid_ != 0) return;
+  setenv("XDG_RUNTIME_DIR", folders.runtime.c_str(), 1);
+  setenv("XDG_DATA_HOME", folders.data.c_str(), 1);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(kPetProgram.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(kPetProgram.c_str(), argv.data());
+  _exit(127);
+}
+
+PetProcess::~PetProcess() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::optional<int> PetProcess::Wait(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      reaped_ = true;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void PetProcess::Signal(int signal) { kill(pid_, signal); }
+
+std::optional<int> RunPetToEnd(const PetFolders& folders, const std::vector<std::string>& arguments,
+                               std::chrono::milliseconds timeout) {
+  PetProcess pet(folders, arguments);
+  return pet.Wait(timeout);
+}
+
+std::string ShellOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    pclose(pipe);
+  }
+  while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back()))) output.pop_back();
+  return output;
+}
+
+namespace {
+
+std::string VisiblePetWindows(pid_t pid) {
+  return ShellOutput("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                     " --name '猫咪桌宠' 2>/dev/null");
+}
+
+}  // namespace
+
+std::optional<std::string> WaitForPetWindow(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string windows = VisiblePetWindows(pid);
+    if (!windows.empty()) return windows.substr(0, windows.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return std::nullopt;
+}
+
+bool WaitForNoPetWindow(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (VisiblePetWindows(pid).empty()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+WindowGeometry GeometryOf(const std::string& window) {
+  // "X=..", "Y=..", "WIDTH=..", "HEIGHT=.." lines.
+  std::istringstream lines(ShellOutput("xdotool getwindowgeometry --shell " + window));
+  WindowGeometry geometry;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (key == "X") geometry.x = value;
+    if (key == "Y") geometry.y = value;
+    if (key == "WIDTH") geometry.width = value;
+    if (key == "HEIGHT") geometry.height = value;
+  }
+  return geometry;
+}
+
+std::string ReadWholeText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The pet program as a child process with its own runtime and data folders, and the X window
+// it shows, for tests that run on the private X server of tests/with-display.sh.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Fresh folders for one test: runtime (0700), data home, and a scratch folder for outputs;
+// removed with the object.
+struct PetFolders {
+  PetFolders() = default;
+  PetFolders(PetFolders&& other) noexcept : root(std::move(other.root)), runtime(std::move(other.runtime)),
+      data(std::move(other.data)), scratch(std::move(other.scratch)) { other.root.clear(); }
+  PetFolders(const PetFolders&) = delete;
+  PetFolders& operator=(const PetFolders&) = delete;
+  ~PetFolders();
+
+  std::filesystem::path root;
+  std::filesystem::path runtime;
+  std::filesystem::path data;
+  std::filesystem::path scratch;
+};
+
+PetFolders FreshPetFolders(const std::string& name);
+
+class PetProcess {
+ public:
+  PetProcess(const PetFolders& folders, const std::vector<std::string>& arguments);
+  ~PetProcess();  // kills a process still running
+  PetProcess(const PetProcess&) = delete;
+  PetProcess& operator=(const PetProcess&) = delete;
+
+  // The exit code, or nullopt when the process is still running after the timeout (or was
+  // ended by a signal, reported as 128 + signal).
+  std::optional<int> Wait(std::chrono::milliseconds timeout);
+  void Signal(int signal);
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+// Runs the pet to its end; nullopt when it does not end within the timeout.
+std::optional<int> RunPetToEnd(const PetFolders& folders, const std::vector<std::string>& arguments,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// Output of a shell command (xdotool), trailing whitespace removed.
+std::string ShellOutput(const std::string& command);
+
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const WindowGeometry&) const = default;
+};
+
+// The process's visible pet window, waited for up to the timeout.
+std::optional<std::string> WaitForPetWindow(pid_t pid, std::chrono::milliseconds timeout);
+// Until the process has no visible pet window; false after the timeout.
+bool WaitForNoPetWindow(pid_t pid, std::chrono::milliseconds timeout);
+WindowGeometry GeometryOf(const std::string& window);
+
+std::string ReadWholeText(const std::filesystem::path& path);
