@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kPartialCheckFrames = 96;
+// A moment of the tail recording where the tail sways, so tail-only frames occur too.
+constexpr double kSwayingTailTime = 28;
 // A tail-composite frame blends the foreground layer instead of shading the scene; the two ways
 // may round one step apart.
 constexpr int kChannelTolerance = 2;
@@ -71,6 +73,8 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
   pet.SetCameraMode(0);
   pet.Reset();
   renderer.MarkLayersDirty();
+  const double tailTimeOffset = pet.frameState.tailTimeOffset;
+  pet.frameState.tailTimeOffset = kSwayingTailTime;
   int partialFrames = 0;
   int worst = 0;
   std::set<int> classes;
@@ -85,6 +89,7 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
     const Pixels full = ReadBackBuffer(renderer);
     worst = std::max(worst, MaxDifferenceInside(partial, full, width, height, report.dirty));
   }
+  pet.frameState.tailTimeOffset = tailTimeOffset;
   result.passed = partialFrames > 0 && worst <= kChannelTolerance;
   result.detail = std::to_string(partialFrames) + " partial frames of " + std::to_string(kPartialCheckFrames) +
                   " (change classes " + (classes.empty() ? std::string("none") : ClassList(classes)) +

@@ -2,34 +2,141 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "pet/app/pet_state.h"
 #include "pet/behaviour/animation_clock.h"
 #include "pet/behaviour/behaviour_step.h"
 #include "pet/behaviour/frame_update.h"
 
+namespace {
+// The simulated desktop: one screen, the pet window wherever the pointer's two positions put it.
+constexpr ScreenRect kVirtualScreen{0, 0, 1920, 1080};
+constexpr std::int32_t kDragDistance = 4;
+
+std::int32_t ScreenPixel(float units, std::int32_t extent) {
+  return static_cast<std::int32_t>(std::lround(units * static_cast<float>(extent - 1)));
+}
+}  // namespace
+
+// The system as the input state sees it: the script's pointer, keys held as the script left
+// them, and the simulated loop for KeepAwake and due times.
+class ReferenceFrameLoop::Host : public InputHost {
+ public:
+  explicit Host(ReferenceFrameLoop& loop) : loop_(loop) {}
+
+  bool FollowKeyboard() const override { return loop_.followKeyboard_; }
+  bool KeyInkEnabled() const override { return loop_.keyInk_; }
+  bool PetActive() const override { return true; }
+  bool LoopRunning() const override { return true; }
+  double Now() const override { return loop_.now_; }
+  HRESULT RegisterRawInput(RawDeviceChange, RawDeviceChange) override { return S_OK; }
+  bool IsKeyDown(std::uint32_t virtualKey) override { return keysDown.contains(virtualKey); }
+
+  std::optional<ScreenPoint> CursorPosition() override {
+    if (!loop_.pointer_.available) return std::nullopt;
+    return ScreenPoint{cursor.x + dragOffset.x, cursor.y + dragOffset.y};
+  }
+  ScreenRect VirtualScreen() override { return kVirtualScreen; }
+  ScreenRect ClientArea() override {
+    const SimulatedPointer& pointer = loop_.pointer_;
+    const ScreenPoint origin{
+        cursor.x - static_cast<std::int32_t>(std::lround(pointer.windowX * loop_.width_)),
+        cursor.y - static_cast<std::int32_t>(std::lround((1 - pointer.windowY) * loop_.height_))};
+    return {origin.x, origin.y, loop_.width_, loop_.height_};
+  }
+  ScreenPoint WindowOrigin() override {
+    const ScreenRect client = ClientArea();
+    return {client.x, client.y};
+  }
+  std::int32_t DragDistance() override { return kDragDistance; }
+  void MoveWindow(ScreenPoint) override {}
+  void FitToMonitor() override { loop_.KeepAwake(loop_.now_, 0.3); }
+  void SetCapture() override {}
+  void ReleaseCapture() override {}
+  void KeepAwake(double seconds) override { loop_.KeepAwake(loop_.now_, seconds); }
+  void FrameDueNow() override { loop_.schedule_.nextDue = loop_.now_; }
+  void ClearKeyInkLabels() override {}
+
+  ScreenPoint cursor;      // from the script's desktop units
+  ScreenPoint dragOffset;  // pixels moved since the press
+  std::set<std::uint32_t> keysDown;
+
+ private:
+  ReferenceFrameLoop& loop_;
+};
+
 ReferenceFrameLoop::ReferenceFrameLoop(PetState& pet, RenderedFrameObserver observer)
-    : pet_(pet), observer_(std::move(observer)) {}
+    : pet_(pet), observer_(std::move(observer)), host_(std::make_unique<Host>(*this)), input_(*host_) {}
+
+ReferenceFrameLoop::~ReferenceFrameLoop() = default;
 
 void ReferenceFrameLoop::SetClientSize(int width, int height) {
   width_ = width;
   height_ = height;
 }
 
+void ReferenceFrameLoop::SetFollowKeyboard(double now, bool on) {
+  now_ = now;
+  if (on == followKeyboard_) return;
+  followKeyboard_ = on;
+  if (!input_.SetKeyboardFollowing(on)) ThrowHResult(E_FAIL);
+}
+
 void ReferenceFrameLoop::Show(double now) {
+  now_ = now;
   pet_.Reset();
   schedule_.lastFrameTime = 0;
   schedule_.sleeping = true;
+  input_.StartInput();
   KeepAwake(now, 0.3);
 }
 
 void ReferenceFrameLoop::MovePointer(double now, const SimulatedPointer& pointer) {
-  const bool moved = pointer.available &&
-                     (!pointer_.available || pointer.desktopX != pointer_.desktopX || pointer.desktopY != pointer_.desktopY);
+  now_ = now;
+  const bool moved = pointer.available && pointer_.available &&
+                     (pointer.desktopX != pointer_.desktopX || pointer.desktopY != pointer_.desktopY);
   pointer_ = pointer;
-  if (!moved) return;
-  forcedFrames_ = 6;
-  KeepAwake(now, 0.6);
+  if (pointer.available)
+    host_->cursor = {ScreenPixel(pointer.desktopX, kVirtualScreen.width),
+                     ScreenPixel(1 - pointer.desktopY, kVirtualScreen.height)};
+  if (moved) input_.OnRawMouse(0, 0, true);
+}
+
+void ReferenceFrameLoop::Key(double now, std::uint32_t virtualKey, bool down) {
+  now_ = now;
+  if (down)
+    host_->keysDown.insert(virtualKey);
+  else
+    host_->keysDown.erase(virtualKey);
+  input_.OnKey(virtualKey, down);
+}
+
+void ReferenceFrameLoop::Button(double now, bool right, bool down) {
+  now_ = now;
+  const std::uint32_t button = right ? kRightButton : kLeftButton;
+  input_.OnRawMouse(down ? button : 0, down ? 0 : button, false);
+}
+
+void ReferenceFrameLoop::Press(double now, float x, float y) {
+  now_ = now;
+  host_->dragOffset = {};
+  pressX_ = x;
+  pressY_ = y;
+  input_.OnPress(static_cast<std::int32_t>(std::lround(x * width_)),
+                 static_cast<std::int32_t>(std::lround((1 - y) * height_)));
+}
+
+void ReferenceFrameLoop::Drag(double now, int dxPixels, int dyPixels) {
+  now_ = now;
+  host_->dragOffset = {dxPixels, dyPixels};
+  input_.OnPointerMove();
+}
+
+void ReferenceFrameLoop::Release(double now) {
+  now_ = now;
+  input_.OnRelease();
+  host_->dragOffset = {};
 }
 
 void ReferenceFrameLoop::KeepAwake(double now, double seconds) {
@@ -37,34 +144,35 @@ void ReferenceFrameLoop::KeepAwake(double now, double seconds) {
     CatchUpSleep(pet_.frameState.current, *slept);
 }
 
-FrameInput ReferenceFrameLoop::PollInput(double now) {
-  FrameInput input;
-  if (!pointer_.available) return input;
-  input.desktopX = pointer_.desktopX;
-  input.desktopY = pointer_.desktopY;
-  input.windowX = pointer_.windowX;
-  input.windowY = pointer_.windowY;
-  const auto screenX = static_cast<std::int32_t>(std::lround(pointer_.desktopX * (kSimulatedScreenWidth - 1)));
-  const auto screenY = static_cast<std::int32_t>(std::lround((1 - pointer_.desktopY) * (kSimulatedScreenHeight - 1)));
-  input.idleness = static_cast<float>(pointerIdle_.Poll(screenX, screenY, now, input.buttons).idleness);
-  return input;
-}
-
 void ReferenceFrameLoop::RenderFrame(double now) {
-  const FrameInput input = PollInput(now);
+  now_ = now;
+  input_.SweepHeldKeys(now);
+  FrameInput input = input_.PollPointer(now);
+  // The script's units are exact; the input state saw them through whole screen pixels.
+  if (pointer_.available) {
+    input.desktopX = pointer_.desktopX;
+    input.desktopY = pointer_.desktopY;
+    input.windowX = pointer_.windowX;
+    input.windowY = pointer_.windowY;
+  }
+  input.pressX = pressX_;
+  input.pressY = pressY_;
   const double step = FrameStep(schedule_, now);
   pet_.Update(width_, height_, now, step, input, true);
-  if (forcedFrames_ > 0) --forcedFrames_;
+  if (followKeyboard_ && keyInk_) {
+    labels_ += static_cast<int>(input_.KeyInk().Entries().size());
+    input_.KeyInk().Clear();
+  }
+  input_.EndFrame();
 
   FrameOutcome outcome;
   outcome.now = now;
   outcome.interval = FrameInterval(lowLoad_);
   const Frame& frame = pet_.frameState.current;
-  const double pointerEvent = pointer_.available ? pointerIdle_.NextFrameTime() : kNever;
-  outcome.nextEvent = std::min(pointerEvent,
-                               NextAnimationTime(frame, now, outcome.interval, pet_.frameState.tailNextTime));
+  outcome.nextEvent = std::min({input_.PointerIdleNextTime(), input_.SweepTime(),
+                                NextAnimationTime(frame, now, outcome.interval, pet_.frameState.tailNextTime)});
   outcome.motionState = MotionState(frame);
-  outcome.forcedFrames = forcedFrames_;
+  outcome.forcedFrames = input_.ForcedFrames();
   const bool wasSleeping = schedule_.sleeping;
   ScheduleNextFrame(schedule_, outcome);
   if (schedule_.sleeping && !wasSleeping) ++sleeps_;

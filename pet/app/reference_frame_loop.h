@@ -1,13 +1,14 @@
 #pragma once
 // The pet's frame loop on a simulated clock: the interactive loop's due-time rules, sleeps,
-// KeepAwake and forced frames, with time advanced by the caller instead of waited for. The
-// replay tool and the idle measurement of the benchmark drive the pet through it.
+// KeepAwake and forced frames, with time advanced by the caller instead of waited for, and the
+// pet's own input state fed with simulated events. The replay tool and the idle measurement of
+// the benchmark drive the pet through it.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "pet/app/frame_schedule.h"
-#include "pet/behaviour/frame_input.h"
-#include "pet/behaviour/pointer_idle.h"
+#include "pet/behaviour/input_state.h"
 
 class PetState;
 
@@ -24,17 +25,26 @@ using RenderedFrameObserver = std::function<void(double time, double step)>;
 class ReferenceFrameLoop {
  public:
   ReferenceFrameLoop(PetState& pet, RenderedFrameObserver observer);
+  ~ReferenceFrameLoop();
 
   void SetClientSize(int width, int height);
   void SetLowLoad(bool lowLoad) { lowLoad_ = lowLoad; }
-  int clientWidth() const { return width_; }
-  int clientHeight() const { return height_; }
+  void SetKeyInk(bool on) { keyInk_ = on; }
+  // Turning it off forgets held keys and queued labels, as the pet does.
+  void SetFollowKeyboard(double now, bool on);
 
-  // The pet becomes visible: a fresh animation, and frames for 0.3 s.
+  // The pet becomes visible: a fresh animation and input, and frames for 0.3 s.
   void Show(double now);
 
   // A pointer that moved wakes the loop as raw mouse motion does.
   void MovePointer(double now, const SimulatedPointer& pointer);
+  void Key(double now, std::uint32_t virtualKey, bool down);
+  void Button(double now, bool right, bool down);
+  // A press on the pet window at window units (y up); a drag moves the pointer by pixels since
+  // the press; the release is a click unless a drag came between.
+  void Press(double now, float x, float y);
+  void Drag(double now, int dxPixels, int dyPixels);
+  void Release(double now);
 
   // Frames at full rate until at least now + seconds; a sleeping loop catches the paws up first.
   void KeepAwake(double now, double seconds);
@@ -46,26 +56,29 @@ class ReferenceFrameLoop {
   void Run(double from, double end);
 
   int sleeps() const { return sleeps_; }
+  int labels() const { return labels_; }
   double lastFrameTime() const { return lastRendered_; }
   bool renderedAny() const { return renderedAny_; }
 
  private:
-  FrameInput PollInput(double now);
+  class Host;
+  friend class Host;
 
   PetState& pet_;
   RenderedFrameObserver observer_;
+  std::unique_ptr<Host> host_;
+  InputState input_;
   FrameSchedule schedule_;
-  PointerIdleTracker pointerIdle_;
   SimulatedPointer pointer_;
+  float pressX_ = 0, pressY_ = 0;  // the script's press point, exact
+  double now_ = 0;
   int width_ = 504;
   int height_ = 374;
   bool lowLoad_ = false;
-  int forcedFrames_ = 0;
+  bool keyInk_ = true;
+  bool followKeyboard_ = true;
   int sleeps_ = 0;
+  int labels_ = 0;
   double lastRendered_ = 0;
   bool renderedAny_ = false;
 };
-
-// Screen pixels of the simulated virtual screen the pointer idle tracker sees.
-constexpr int kSimulatedScreenWidth = 1920;
-constexpr int kSimulatedScreenHeight = 1080;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "pet/app/pet_state.h"
-#include "pet/base/hresult.h"
 #include "pet/app/reference_resources.h"
+#include "pet/base/hresult.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/skins/shape.h"
 #include "platform/gl_headless_surface.h"
@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
     return kExitBadScript;
   } catch (...) {
-    std::fprintf(stderr, "%s\n", FormatFailureMessage(HResultFromException(std::current_exception())).c_str());
+    // frames.csv may hold the frames before the failure; error.txt says the run did not finish.
+    const std::string message = FormatFailureMessage(HResultFromException(std::current_exception()));
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (std::filesystem::is_directory(argv[2])) std::ofstream(std::string(argv[2]) + "/error.txt") << message;
     return kExitFailure;
   }
 }

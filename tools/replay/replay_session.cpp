@@ -9,11 +9,6 @@ namespace {
 
 const char* UnavailableReason(ScriptVerb verb) {
   switch (verb) {
-    case ScriptVerb::kKey:
-    case ScriptVerb::kButton:
-    case ScriptVerb::kPress:
-    case ScriptVerb::kRelease:
-    case ScriptVerb::kDrag: return "input commands are not available yet in this build";
     case ScriptVerb::kSkin: return "'skin' is not available yet in this build";
     default: return nullptr;
   }
@@ -74,8 +69,11 @@ void ReplaySession::Execute(const ScriptCommand& command) {
       break;
     }
     case ScriptVerb::kPrefs:
-      for (const PreferenceSetting& setting : command.preferences)
+      for (const PreferenceSetting& setting : command.preferences) {
         if (setting.key == "office") loop_.SetLowLoad(setting.on);
+        if (setting.key == "keyInk") loop_.SetKeyInk(setting.on);
+        if (setting.key == "followKeyboard") loop_.SetFollowKeyboard(clock_, setting.on);
+      }
       break;
     case ScriptVerb::kPointer: {
       clock_ = command.time;
@@ -90,6 +88,26 @@ void ReplaySession::Execute(const ScriptCommand& command) {
       loop_.MovePointer(command.time, pointer);
       break;
     }
+    case ScriptVerb::kKey:
+      clock_ = command.time;
+      loop_.Key(command.time, command.virtualKey, command.down);
+      break;
+    case ScriptVerb::kButton:
+      clock_ = command.time;
+      loop_.Button(command.time, command.rightButton, command.down);
+      break;
+    case ScriptVerb::kPress:
+      clock_ = command.time;
+      loop_.Press(command.time, static_cast<float>(command.x), static_cast<float>(command.y));
+      break;
+    case ScriptVerb::kDrag:
+      clock_ = command.time;
+      loop_.Drag(command.time, command.dxPixels, command.dyPixels);
+      break;
+    case ScriptVerb::kRelease:
+      clock_ = command.time;
+      loop_.Release(command.time);
+      break;
     case ScriptVerb::kFrames:
       for (long index = 0;; ++index) {
         const double time = command.time + static_cast<double>(index) / command.fps;
@@ -112,6 +130,7 @@ void ReplaySession::Finish() {
   framesCsv_.flush();
   if (!framesCsv_) ThrowHResult(HResultFromErrno());
   counts_.sleeps = loop_.sleeps();
+  counts_.labels = loop_.labels();
   std::ofstream summary(outDir_ + "/summary.txt", std::ios::binary | std::ios::trunc);
   WriteOrThrow(summary, "frames " + std::to_string(counts_.frames));
   WriteOrThrow(summary, "sleeps " + std::to_string(counts_.sleeps));

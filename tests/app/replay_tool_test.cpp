@@ -1,0 +1,218 @@
+// purrkey-replay as a process: script errors, frames.csv, summary.txt, PNG output, the loop's pacing.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <map>
+
+#include "tests/replay/run_process.h"
+
+namespace {
+
+const std::string kReplay = PURRKEY_BIN_DIR "/purrkey-replay";
+const std::string kScripts = PURRKEY_SOURCE_DIR "/tests/replay/";
+
+std::vector<std::string> SplitOn(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream stream(text);
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.push_back("");
+  return parts;
+}
+
+// frames.csv as rows of named cells.
+struct FrameTable {
+  std::vector<std::string> header;
+  std::vector<std::map<std::string, std::string>> rows;
+};
+
+FrameTable ReadFrameTable(const std::filesystem::path& file) {
+  FrameTable table;
+  std::istringstream lines(ReadWholeFile(file));
+  std::string line;
+  std::getline(lines, line);
+  table.header = SplitOn(line, ',');
+  while (std::getline(lines, line)) {
+    const std::vector<std::string> cells = SplitOn(line, ',');
+    EXPECT_EQ(cells.size(), table.header.size()) << line;
+    std::map<std::string, std::string>& row = table.rows.emplace_back();
+    for (std::size_t i = 0; i < cells.size() && i < table.header.size(); ++i) row[table.header[i]] = cells[i];
+  }
+  return table;
+}
+
+std::map<std::string, int> ReadSummary(const std::filesystem::path& file) {
+  std::map<std::string, int> summary;
+  std::istringstream lines(ReadWholeFile(file));
+  std::string key;
+  int value = 0;
+  while (lines >> key >> value) summary[key] = value;
+  return summary;
+}
+
+ProcessResult Replay(const std::string& script, const std::filesystem::path& outDir) {
+  return RunProcess(kReplay, {script, outDir.string()});
+}
+
+TEST(ReplayTool, MalformedLinesStopWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"size 96 72\nfrobnicate 1\n", 2, "unknown command"},
+      {"# comment\n\nsize 96\n", 3, "takes 2 arguments"},
+      {"size 0 72\n", 1, "size"},
+      {"run 2\nrun 1\n", 2, "time goes back"},
+      {"frames 0 1 60\npointer 0.5 0.1 0.1 0.1 0.1\n", 2, "time goes back"},
+      {"pointer 0 x 0.5 0.5 0.5\n", 1, "not a number"},
+      {"pointer 0 1.5 0.5 0.5 0.5\n", 1, "0..1"},
+      {"png 0 ../outside\n", 1, "png name"},
+      {"png 0 .hidden\n", 1, "png name"},
+      {"prefs office=2\n", 1, "0 or 1"},
+      {"prefs volume=1\n", 1, "unknown preference"},
+      {"frames 0 1 0\n", 1, "frames per second"},
+      {"frames 1 0 60\n", 1, "end before"},
+      {"key 0 65 sideways\n", 1, "'down' or 'up'"},
+      {"key 0 -3 down\n", 1, "whole number"},
+      {"button 0 middle down\n", 1, "'left' or 'right'"},
+      {"run 1\nskin classic\n", 2, "not available yet"},
+  };
+  const std::filesystem::path folder = FreshFolder("replay-malformed");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::filesystem::path script = folder / "script.txt";
+    std::ofstream(script) << c.script;
+    const std::filesystem::path out = folder / "out";
+    std::filesystem::remove_all(out);
+    const ProcessResult result = Replay(script.string(), out);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.errorOutput.find("line " + std::to_string(c.line) + ":"), std::string::npos) << result.errorOutput;
+    EXPECT_NE(result.errorOutput.find(c.says), std::string::npos) << result.errorOutput;
+    EXPECT_FALSE(std::filesystem::exists(out / "frames.csv"));
+  }
+}
+
+TEST(ReplayTool, UsageAndUnreadableScriptExitWithTwo) {
+  EXPECT_EQ(RunProcess(kReplay, {}).exitCode, 2);
+  const ProcessResult missing = Replay("/nonexistent/script.txt", FreshFolder("replay-missing"));
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.errorOutput.find("/nonexistent/script.txt"), std::string::npos);
+}
+
+TEST(ReplayTool, OutputFolderThatCannotBeMadeFailsWithTheCode) {
+  const std::filesystem::path folder = FreshFolder("replay-badout");
+  std::ofstream(folder / "file") << "not a folder";
+  const ProcessResult result = Replay(kScripts + "frames_and_png.txt", folder / "file" / "out");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.errorOutput.find("Purrkey 0x8007"), std::string::npos) << result.errorOutput;
+}
+
+TEST(ReplayTool, FramesTableHoldsEveryFrameAndTheBlockByName) {
+  const std::filesystem::path out = FreshFolder("replay-frames");
+  const ProcessResult result = Replay(kScripts + "frames_and_png.txt", out);
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const FrameTable table = ReadFrameTable(out / "frames.csv");
+
+  // 5 columns of how the frame was drawn, then the 248 floats of the block in member order.
+  ASSERT_EQ(table.header.size(), 5u + 248u);
+  const std::vector<std::string> first(table.header.begin(), table.header.begin() + 6);
+  EXPECT_EQ(first, (std::vector<std::string>{"t", "step", "change", "partial", "dirty", "resolution.x"}));
+  EXPECT_EQ(table.header[5 + 6 * 4], "feedback0.x");
+  EXPECT_EQ(table.header[5 + 22 * 4 - 1], "feedback15.w");
+  EXPECT_EQ(table.header[5 + 22 * 4], "handData0.x");
+  EXPECT_EQ(table.header.back(), "nativeShape5.w");
+
+  // Frames at 0, 1/60, 2/60 and the one the png asked for at 0.05.
+  ASSERT_EQ(table.rows.size(), 4u);
+  const char* times[] = {"0", "0.016666666666666666", "0.03333333333333333", "0.05"};
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const auto& row = table.rows[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(row.at("t"), times[i]);
+    EXPECT_EQ(row.at("resolution.x"), "96");
+    EXPECT_EQ(row.at("resolution.y"), "72");
+    EXPECT_EQ(row.at("desktopGaze.x"), "0.4");
+    EXPECT_EQ(row.at("desktopGaze.y"), "0.6");
+    EXPECT_EQ(row.at("mouseInput.x"), "24");  // 96 × 0.25
+    EXPECT_EQ(row.at("mouseInput.y"), "54");  // 72 × 0.75
+    EXPECT_EQ(std::stof(row.at("clockInput.x")), static_cast<float>(std::stod(row.at("t"))));
+    if (row.at("partial") == "1")
+      EXPECT_EQ(SplitOn(row.at("dirty"), ' ').size(), 4u);
+    else
+      EXPECT_EQ(row.at("dirty"), "");
+  }
+  EXPECT_EQ(table.rows[0].at("change"), "0");  // the first frame after showing is drawn in full
+  EXPECT_EQ(table.rows[2].at("step"), "0.016666666666666666");
+  EXPECT_EQ(table.rows[2].at("clockInput.y"), "0.016666668");
+
+  const std::map<std::string, int> summary = ReadSummary(out / "summary.txt");
+  EXPECT_EQ(summary.at("frames"), static_cast<int>(table.rows.size()));
+  EXPECT_EQ(summary.at("labels"), 0);
+  EXPECT_TRUE(summary.contains("sleeps"));
+
+  const QImage picture(QString::fromStdString((out / "pose.png").string()));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), QSize(96, 72));
+  bool drawn = false;
+  for (int y = 0; y < picture.height() && !drawn; ++y)
+    for (int x = 0; x < picture.width() && !drawn; ++x) drawn = qAlpha(picture.pixel(x, y)) > 0;
+  EXPECT_TRUE(drawn) << "the cat is in the picture";
+}
+
+TEST(ReplayTool, KeysMakeOneLabelEachAndPressesReachThePickInput) {
+  const std::filesystem::path out = FreshFolder("replay-typing");
+  const ProcessResult result = Replay(kScripts + "typing_and_press.txt", out);
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  EXPECT_EQ(ReadSummary(out / "summary.txt").at("labels"), 2);
+
+  const FrameTable table = ReadFrameTable(out / "frames.csv");
+  const auto at = [&](const char* time) {
+    for (const auto& row : table.rows)
+      if (row.at("t") == time) return row;
+    ADD_FAILURE() << "no frame at " << time;
+    return std::map<std::string, std::string>{};
+  };
+  // The press is answered at once, in full.
+  const auto press = at("0.41");
+  EXPECT_EQ(press.at("pickInput.x"), "0.3");
+  EXPECT_EQ(press.at("pickInput.y"), "0.7");
+  EXPECT_EQ(press.at("pickInput.z"), "1");
+  EXPECT_EQ(press.at("change"), "0");
+  for (const auto& row : table.rows)
+    if (row.at("t") != "0.41") EXPECT_EQ(row.at("pickInput.z"), "0") << row.at("t");
+}
+
+TEST(ReplayTool, RunKeepsTheCadenceWhileAwakeAndSleepsWhenIdle) {
+  struct Case {
+    const char* prefs;
+    double interval;
+  };
+  for (const Case c : {Case{"prefs office=0\n", 1.0 / 60}, Case{"prefs office=1\n", 1.0 / 30}}) {
+    SCOPED_TRACE(c.prefs);
+    const std::filesystem::path out = FreshFolder("replay-pacing");
+    const std::filesystem::path script = out / "script.txt";
+    std::ofstream(script) << c.prefs << ReadWholeFile(kScripts + "pacing.txt");
+    const ProcessResult result = Replay(script.string(), out / "out");
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    const FrameTable table = ReadFrameTable(out / "out" / "frames.csv");
+    std::vector<double> times;
+    for (const auto& row : table.rows) times.push_back(std::stod(row.at("t")));
+
+    // Woken at 1 s by the pointer: six forced frames and 0.6 s awake at the steady interval.
+    const auto woken = std::find(times.begin(), times.end(), 1.0);
+    ASSERT_NE(woken, times.end());
+    for (auto t = woken + 1; t != times.end() && *t < 1.6; ++t) EXPECT_NEAR(*t - *(t - 1), c.interval, 1e-9) << *t;
+    // Afterwards the loop sleeps: a gap longer than two intervals, counted in the summary.
+    const bool slept = std::adjacent_find(woken, times.end(), [&](double a, double b) {
+                         return a >= 1.6 && b - a > 2 * c.interval;
+                       }) != times.end() ||
+                       times.back() < 3.9;
+    EXPECT_TRUE(slept);
+    EXPECT_GE(ReadSummary(out / "out" / "summary.txt").at("sleeps"), 1);
+  }
+}
+
+}  // namespace
