@@ -95,4 +95,11 @@ TEST(ReplayModes, BenchmarkTimesEveryFrameAndAnIdlePetMostlySleeps) {
   }
 }
 
+TEST(ReplayModes, CaptureOnceFailsWithoutAnAttachedCaptureTool) {
+  const std::filesystem::path out = FreshFolder("capture-once");
+  const ProcessResult result = RunProcess(kPet, {"--capture-once", out.string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ReadWholeFile(out / "error.txt"), "Purrkey 0x80004005");
+}
+
 }  // namespace
