@@ -20,10 +20,12 @@ void PaintBody(inout vec4 acc, vec2 q, float p, int steps, vec3 fur) {
   float fill = Cover(d + 4.75, p);
   float outline = Cover(d - 4.35, p);
   // a touch darker towards the lower right, where the body turns away from the light
-  vec3 colour = fur * SoftLight(t, vec2(835.0, 520.0), vec2(125.0, 190.0));
+  vec3 colour = CoatColour(fur, BodyCoat(t)) * SoftLight(t, vec2(835.0, 520.0), vec2(125.0, 190.0));
   colour *= 1.0 - 0.05 * Smooth01(1.0 - (-d - 4.75) / 26.0) * Smooth01((t.x - 835.0) / 90.0 + 0.4);
   float belly = PathCoverage(2, t, p, steps);
-  vec3 bellyColour = BellyColour() * SoftLight(t, vec2(835.0, 560.0), vec2(80.0, 130.0));
+  vec3 bellyColour = BellyColour();
+  if (skinCoatOptions.y > 0.5) bellyColour = CoatColour(bellyColour, BodyCoat(t));
+  bellyColour *= SoftLight(t, vec2(835.0, 560.0), vec2(80.0, 130.0));
   colour = mix(colour, bellyColour, belly);
   Paint(acc, kOutline, outline * (1.0 - fill));
   Paint(acc, Grain(colour, q), fill);
@@ -61,13 +63,21 @@ void PaintHindLeg(inout vec4 acc, int first, vec2 q, float p, int steps, vec3 fu
   vec2 footLocal = vec2(835.0 + side * (foot.x - 835.0), foot.y);
   float a = PathCoverage(first, thigh, p, steps);
   if (a > 0.0) {
-    vec3 colour = HindShinColour(thighLocal, fur) * SoftLight(thighLocal, vec2(690.0, 585.0), vec2(75.0, 110.0));
+    // the haunch's pattern gives way to the shin's towards the ground
+    vec2 uv = vec2((thighLocal.x - 625.0) / 141.0, (thighLocal.y - 488.0) / 213.0);
+    vec2 haunch = HindCoat(0, side, uv, vec2(141.0, 213.0), thigh);
+    vec2 shin = HindCoat(1, side, vec2(uv.x, (uv.y - 0.5) * 2.0), vec2(141.0, 106.0), thigh);
+    vec2 weights = mix(haunch, shin, Smooth01((uv.y - 0.5) / 0.2));
+    vec3 colour = CoatColour(HindShinColour(thighLocal, fur), weights);
+    colour *= SoftLight(thighLocal, vec2(690.0, 585.0), vec2(75.0, 110.0));
     Paint(acc, Grain(colour, q), a);
   }
   Paint(acc, kOutline, PathCoverage(first + 1, thigh, p, steps));
   a = PathCoverage(first + 2, foot, p, steps);
   if (a > 0.0) {
-    vec3 colour = HindFootColour(footLocal, fur) * SoftLight(footLocal, vec2(697.0, 688.0), vec2(70.0, 36.0));
+    vec2 uv = vec2((footLocal.x - 628.0) / 138.0, (footLocal.y - 652.0) / 72.0);
+    vec3 colour = CoatColour(HindFootColour(footLocal, fur), HindCoat(2, side, uv, vec2(138.0, 72.0), foot));
+    colour *= SoftLight(footLocal, vec2(697.0, 688.0), vec2(70.0, 36.0));
     Paint(acc, Grain(colour, q), a);
   }
   Paint(acc, kOutline, PathCoverage(first + 3, foot, p, steps));

@@ -159,12 +159,12 @@ void PaintEye(inout vec4 acc, vec2 h, float side, Head head, float ph, vec3 fur)
   }
 }
 
-void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps) {
+void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps, vec3 cheek) {
   float mw = MouthWidth(), ml = MouthLength();
   vec2 m = h - head.face - vec2(0.0, 66.0);
   if (abs(m.x) > 110.0 || abs(m.y) > 90.0) return;
   float pad = EllipseDistance(vec2(abs(m.x) - 27.0 * mw, m.y - 10.0 * ml), vec2(42.0 * mw, 31.0 * ml));
-  Paint(acc, CheekColour(), Cover(pad, ph));
+  Paint(acc, cheek, Cover(pad, ph));
   // nose: a soft rounded triangle, then its highlight
   float ns = NoseSize(), nh = NoseHeight();
   vec2 n = (m + vec2(0.0, 14.0)) / vec2(ns, ns * nh);
@@ -224,18 +224,20 @@ void PaintHead(inout vec4 acc, vec2 q, float p, int steps, vec3 fur, Head head) 
     vec2 ear = EarDistance(h, side, head);
     if (ear.x > line + 2.0 * ph) continue;
     Paint(acc, kOutline, Cover(ear.x - line, ph));
-    Paint(acc, Grain(outerEar * SoftLight(h, vec2(side * 150.0, -180.0), vec2(60.0, 80.0)), q), Cover(ear.x + line, ph));
+    vec3 earColour = CoatColour(outerEar, HeadCoat(h, q)) * SoftLight(h, vec2(side * 150.0, -180.0), vec2(60.0, 80.0));
+    Paint(acc, Grain(earColour, q), Cover(ear.x + line, ph));
     Paint(acc, innerEar, Cover(ear.y, ph));
   }
   float d = HeadShapeDistance(h, head);
   if (d > line + 40.0) return;
   Paint(acc, kOutline, Cover(d - line, ph));
-  vec3 colour = fur * SoftLight(h, vec2(0.0, -10.0), vec2(170.0, 150.0));
+  vec2 coat = HeadCoat(h, q);
+  vec3 colour = CoatColour(fur, coat) * SoftLight(h, vec2(0.0, -10.0), vec2(170.0, 150.0));
   colour = Grain(colour * (1.0 - 0.045 * Smooth01((h.y - 60.0) / 90.0) * Smooth01(1.0 - (-d) / 30.0)), q);
   Paint(acc, colour, Cover(d + line, ph));
   float inside = Cover(d + line, ph);
   vec4 face = vec4(0.0);
-  PaintMuzzle(face, h, head, ph, steps);
+  PaintMuzzle(face, h, head, ph, steps, CoatColour(CheekColour(), coat));
   // blush under the eyes
   float blushD = EllipseDistance(vec2(abs(h.x) - 118.0, h.y - 62.0) - vec2(abs(head.face.x) * 0.0, head.face.y), vec2(25.0, 14.0));
   Paint(face, kBlush, (0.32 + 0.3 * head.happy) * (1.0 - Smooth01((blushD + 6.0) / 14.0)));

@@ -81,8 +81,15 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float p, int steps, vec3 fur) {
     // no outline where the arm leaves the shoulder, under the chin: it grows out of the body there
     float fromShoulder = Smooth01((dot(q - paw.shoulder, along) + 36.0) / 24.0);
     Paint(acc, kOutline, Cover(shape - 4.2, p) * fromShoulder);
-    vec3 colour = mix(fur, PawColour(fur), Smooth01((dot(q - paw.shoulder, along) - reach * 0.55) / 30.0));
-    if (SkinLoaded() && skinInfo.z > 0.5) colour = PawColour(fur);
+    // forearm, then the mitten in the paw colour (the whole limb with forearm points)
+    float radius = 35.0 * scale;
+    vec2 armUv = vec2(0.5 + 0.5 * clamp(dot(q - paw.shoulder, across) / radius, -1.0, 1.0), nearest.y);
+    vec2 pawUv = local / (2.0 * radii) + 0.5;
+    vec3 forearm = CoatColour(SkinLoaded() && skinInfo.z > 0.5 ? PawColour(fur) : fur,
+                              LimbCoat(0, paw.side, armUv, vec2(2.0 * radius, reach), q));
+    vec3 mittenColour = CoatColour(PawColour(fur), LimbCoat(1, paw.side, pawUv, 2.0 * radii, q));
+    float toMitten = Smooth01((dot(q - paw.shoulder, along) - (reach - radii.y * 1.6)) / 30.0);
+    vec3 colour = mix(forearm, mittenColour, toMitten);
     colour *= SoftLight(q, vec2(835.0, 520.0), vec2(125.0, 190.0));
     Paint(acc, Grain(colour, q), Cover(shape + 4.2, p) * fromShoulder + Cover(shape, p) * (1.0 - fromShoulder));
     // toes: two short creases at the front of the mitten

@@ -6,7 +6,9 @@
 //   mouse=dx,dy  onmouse=w  buttons=l,r  pet=fade,wave,second,envelope  anchor=x,y
 //   reaction=time,class,direction  layers=0|1 (default 1)  variant=default|general
 //   background=r,g,b (0..1; composited under the cat, default none)
+//   skin=<skin file, e.g. skins/siamese/siamese-seal.xml> (default: the built-in grey cat)
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "pet/render/pet_renderer.h"
+#include "pet/skins/skin_file.h"
+#include "platform/xml_document_reader.h"
 #include "platform/gl_headless_surface.h"
 #include "platform/gl_png.h"
 #include "tests/gl/scene_poses.h"
@@ -44,6 +48,21 @@ std::optional<std::string> SourceShaderFile(const std::string& name) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// The renderer's form of the skin in `file` (below the skins folder of the source tree).
+bool LoadSkin(const std::string& file, SkinResources& resources) {
+  const std::filesystem::path root = std::filesystem::path(PURRKEY_SOURCE_DIR) / "skins";
+  Skin skin = ClassicSkin();
+  std::u16string replaces;
+  QtXmlReader reader;
+  if (!ReadSkinFile(std::filesystem::absolute(file), root, skin, replaces, reader)) return false;
+  resources.colours = skin.constants;
+  resources.coatMapPath = skin.coatMap.string();
+  resources.limbMapPath = skin.limbMap.string();
+  resources.hindMapPath = skin.hindMap.string();
+  resources.keyInkColours = {skin.keyInk.fill, skin.keyInk.outline, skin.keyInk.accent};
+  return true;
 }
 
 int Fail(const char* what, HRESULT hr) {
@@ -123,6 +142,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<PetRenderer> renderer;
   hr = PetRenderer::CreateRenderer(std::move(surface), renderer, SourceShaderFile);
   if (Failed(hr)) return Fail("renderer", hr);
+  if (has("skin")) {
+    SkinResources skin;
+    if (!LoadSkin(options["skin"], skin)) {
+      std::fprintf(stderr, "purrkey-pose-render: the skin file %s is rejected\n", options["skin"].c_str());
+      return 2;
+    }
+    hr = renderer->ApplySkinResources(skin);
+    if (Failed(hr)) return Fail("skin", hr);
+  }
   StageLayout layout;
   const Frame frame = BuildPoseFrame(pose, layout);
   if (has("layers")) layout.layered = std::stoi(options["layers"]);
