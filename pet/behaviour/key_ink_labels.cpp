@@ -81,10 +81,12 @@ int KeyInkLabels::Flush(KeyInkQueue& queue, const KeyboardLayout& layout, const 
     ++made;
   }
   queue.Clear();
-  // Follows the window size and the camera, so labels stay over their keys when either changes.
-  transform_ = KeyInkLayerTransformFor(frame);
+  FollowFrame(frame);
   return made;
 }
+
+// Follows the camera as well as the window size, so labels stay over their keys when either changes.
+void KeyInkLabels::FollowFrame(const Frame& frame) { transform_ = KeyInkLayerTransformFor(frame); }
 
 void KeyInkLabels::Clear() {
   slots_ = {};

@@ -64,6 +64,8 @@ class KeyInkLabels {
   // A label for every queued key that has one, made at `now`; empties the queue. Returns how many
   // labels were made.
   int Flush(KeyInkQueue& queue, const KeyboardLayout& layout, const Frame& frame, double now);
+  // Keeps the layer transform on the window size and camera of this frame.
+  void FollowFrame(const Frame& frame);
   // Removes all labels and restarts the label counter.
   void Clear();
 
