@@ -1,0 +1,121 @@
+#include "pet/render/pet_renderer.h"
+
+#include "pet/link/preview_service.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "pet/app/pet_app.h"
+#include "pet/app/pet_state.h"
+#include "pet/link/preview_line_reader.h"
+#include "pet/link/preview_listing.h"
+#include "pet/link/preview_pipes.h"
+#include "pet/link/preview_request.h"
+#include "pet/link/shape_frame_memory.h"
+#include "pet/link/skin_resources.h"
+#include "pet/skins/skin_set.h"
+#include "platform/xml_document_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name of ours inside the folder, never a way out of it: one plain component, and no link or
+// other special file already standing in its place.
+std::optional<fs::path> OutputFile(const fs::path& folder, const std::string& name) {
+  const fs::path component(name);
+  if (name.empty() || name == "." || name == ".." || component.has_parent_path() || component.is_absolute())
+    return std::nullopt;
+  const fs::path file = folder / component;
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(file, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return std::nullopt;
+  return file;
+}
+
+std::string OutputFileName(const PreviewRequest& request) {
+  return request.output == PreviewOutput::kIndexFile ? std::to_string(request.index) + ".png" : "shape.png";
+}
+
+class PreviewService {
+ public:
+  PreviewService(PetApp& app, fs::path folder, std::unique_ptr<ShapeFrameMemory> frame)
+      : app_(app), folder_(std::move(folder)), frame_(std::move(frame)) {
+    QtXmlReader reader;
+    LoadSkinSet(skins_, DefaultSkinFolders(), reader);
+  }
+
+  void WriteListing() {
+    ThrowIfFailed(WriteStandardOutput(PreviewListing(skins_, SharedFrameSide())));
+  }
+
+  void Serve() {
+    PreviewLineReader lines(ReadStandardInput);
+    while (const std::optional<std::string> line = lines.NextLine()) {
+      const std::optional<PreviewRequest> request = ParsePreviewRequest(*line, SharedFrameSide());
+      if (!request) ThrowHResult(E_INVALIDARG);
+      const HRESULT hr = Answer(*request);
+      if (Failed(hr)) std::fprintf(stderr, "%s: %s\n", line->c_str(), FormatFailureMessage(hr).c_str());
+      ThrowIfFailed(WriteStandardOutput(Succeeded(hr) ? "ok\n" : "error\n"));
+    }
+    switch (lines.end()) {
+      case PreviewLineReader::End::kReadFailed: ThrowHResult(HResultFromErrno());
+      case PreviewLineReader::End::kMalformed: ThrowHResult(E_INVALIDARG);
+      default: return;
+    }
+  }
+
+ private:
+  std::optional<int> SharedFrameSide() const {
+    return frame_ ? std::optional<int>(frame_->largestSide()) : std::nullopt;
+  }
+
+  HRESULT Answer(const PreviewRequest& request) {
+    if (request.index < 0 || static_cast<std::size_t>(request.index) >= skins_.skins.size()) return E_INVALIDARG;
+    const Skin& skin = skins_.skins[static_cast<std::size_t>(request.index)];
+    if (loadedIndex_ != request.index) {
+      if (const HRESULT hr = app_.pet->renderer->ApplySkinResources(SkinResourcesOf(skin)); Failed(hr)) return hr;
+      app_.activeSkin = skin;
+      loadedIndex_ = request.index;
+    }
+    app_.pet->SetCameraMode(request.camera);
+    app_.pet->SetShape(request.shape.value_or(skin.shape));
+    if (const HRESULT hr = RenderStill(request.width, request.height); Failed(hr)) return hr;
+    if (request.output == PreviewOutput::kSharedMemory) return frame_->WriteFrame(*app_.pet->renderer);
+    const std::optional<fs::path> file = OutputFile(folder_, OutputFileName(request));
+    if (!file) return HResultFromErrno(EACCES);
+    return app_.pet->renderer->SaveFramePng(file->string());
+  }
+
+  // One frame at time 0 with no pointer and no keys, not presented. A failed render answers
+  // "error" for this request only; the renderer stays usable for the next one.
+  HRESULT RenderStill(int width, int height) {
+    try {
+      app_.pet->Update(width, height, 0, 0, FrameInput{}, false);
+      return S_OK;
+    } catch (const HResultError& failure) {
+      return failure.code();
+    }
+  }
+
+  PetApp& app_;
+  const fs::path folder_;
+  const std::unique_ptr<ShapeFrameMemory> frame_;
+  SkinSet skins_;
+  std::optional<int> loadedIndex_;
+};
+
+}  // namespace
+
+void RunPreviewService(PetApp& app, const std::string& outputFolder, const std::string& mappingName) {
+  std::error_code error;
+  if (!StandardStreamsArePipes() || !fs::is_directory(outputFolder, error)) ThrowHResult(E_INVALIDARG);
+  IgnoreBrokenPipes();
+  PreviewService service(app, outputFolder, ShapeFrameMemory::Open(mappingName));
+  service.WriteListing();
+  service.Serve();
+}

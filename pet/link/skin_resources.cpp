@@ -1,0 +1,11 @@
+#include "pet/link/skin_resources.h"
+
+SkinResources SkinResourcesOf(const Skin& skin) {
+  SkinResources resources;
+  resources.colours = skin.constants;
+  resources.coatMapPath = skin.coatMap.string();
+  resources.limbMapPath = skin.limbMap.string();
+  resources.hindMapPath = skin.hindMap.string();
+  resources.keyInkColours = {skin.keyInk.fill, skin.keyInk.outline, skin.keyInk.accent};
+  return resources;
+}
