@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pet/app/pet_app.h"
+#include "pet/app/pet_input.h"
 #include "pet/app/pet_state.h"
 #include "pet/app/pet_tray.h"
 #include "pet/app/window_placement.h"
@@ -26,6 +27,7 @@ void Tick(PetApp& app) {
   const FrameInput input = app.input->PollPointer(now);
   const double step = FrameStep(app.schedule, now);
   app.pet->Update(client.width(), client.height(), now, step, input, true);
+  if (app.preferences.followKeyboard && app.preferences.keyInk) FlushKeyInk(app);
   app.input->EndFrame();
 
   FrameOutcome outcome;

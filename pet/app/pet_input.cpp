@@ -1,24 +1,67 @@
 #include "pet/app/pet_input.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QStyleHints>
 #include <cmath>
 
 #include "pet/app/pet_app.h"
+#include "pet/app/pet_state.h"
+#include "pet/app/pet_window_proc.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_host.h"
 #include "pet/behaviour/input_state.h"
+#include "pet/render/key_ink_layer.h"
 #include "platform/frame_clock.h"
 #include "platform/pet_window.h"
 #include "platform/screen.h"
+#include "platform/x11_input.h"
+#include "platform/xkb_layout.h"
 
 namespace {
 
 ScreenRect ToScreenRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 
-class PetInputHost : public InputHost {
+// Without XKB only the keys whose labels do not depend on the layout get one.
+class NoLayoutCharacters : public KeyboardLayout {
  public:
-  explicit PetInputHost(PetApp& app) : app_(app) {}
+  char32_t Character(std::uint32_t, bool) const override { return 0; }
+};
+
+HRESULT LoadKeyInkAtlas(KeyInkAtlasPixels& atlas) {
+  const QImage image = QImage(QStringLiteral(":/rc/207.png")).convertToFormat(QImage::Format_RGB888);
+  if (image.isNull()) return E_FAIL;
+  atlas.width = image.width();
+  atlas.height = image.height();
+  atlas.rgb.resize(static_cast<std::size_t>(atlas.width) * static_cast<std::size_t>(atlas.height) * 3);
+  for (int y = 0; y < atlas.height; ++y)
+    std::copy_n(image.constScanLine(y), atlas.width * 3, atlas.rgb.begin() + static_cast<std::ptrdiff_t>(y) * atlas.width * 3);
+  return S_OK;
+}
+
+KeyInkColours ColoursOf(const KeyInkColors& colours) { return {colours.fill, colours.outline, colours.accent}; }
+
+class PetInputHost : public InputHost, private X11RawInputSink {
+ public:
+  explicit PetInputHost(PetApp& app)
+      : app_(app),
+        layout_(CreateServerKeyboardLayout()),
+        keyInk_([] { return FrameClockNow(); }, LoadKeyInkAtlas, ColoursOf(app.activeSkin.keyInk)) {
+    if (Failed(X11RawInput::Open(*this, rawInput_))) rawInput_.reset();
+    app_.pet->renderer->SetPresentLayer(&keyInk_);
+  }
+  ~PetInputHost() override {
+    if (app_.pet) app_.pet->renderer->SetPresentLayer(nullptr);
+  }
+
+  KeyInkLayer& keyInk() { return keyInk_; }
+
+  // The layout of the moment, read once for a batch of labels.
+  const KeyboardLayout& CurrentLayout() {
+    static const NoLayoutCharacters none;
+    if (!layout_ || !layout_->Refresh()) return none;
+    return *layout_;
+  }
 
   bool FollowKeyboard() const override { return app_.preferences.followKeyboard; }
   bool KeyInkEnabled() const override { return app_.preferences.keyInk; }
@@ -26,10 +69,11 @@ class PetInputHost : public InputHost {
   bool LoopRunning() const override { return app_.running; }
   double Now() const override { return FrameClockNow(); }
 
-  // Global raw input arrives through WM_INPUT once an X input source selects it; until then
-  // nothing is selected and the registration always succeeds.
-  HRESULT RegisterRawInput(RawDeviceChange, RawDeviceChange) override { return S_OK; }
-  bool IsKeyDown(std::uint32_t) override { return false; }
+  HRESULT RegisterRawInput(RawDeviceChange mouse, RawDeviceChange keyboard) override {
+    if (rawInput_) return rawInput_->Register(mouse, keyboard);
+    return (mouse.change && mouse.on) || (keyboard.change && keyboard.on) ? E_FAIL : S_OK;
+  }
+  bool IsKeyDown(std::uint32_t virtualKey) override { return rawInput_ && rawInput_->IsKeyDown(virtualKey); }
 
   std::optional<ScreenPoint> CursorPosition() override {
     const std::optional<QPoint> pointer = PointerPosition();
@@ -55,11 +99,36 @@ class PetInputHost : public InputHost {
 
   void KeepAwake(double seconds) override { ::KeepAwake(app_, seconds); }
   void FrameDueNow() override { ::FrameDueNow(app_); }
-  void ClearKeyInkLabels() override {}  // no label layer is drawn in this build
+  void ClearKeyInkLabels() override { keyInk_.Clear(); }
 
  private:
+  // Raw input reaches the input state through the window procedure, as WM_INPUT.
+  void OnRawKey(std::uint32_t virtualKey, bool down) override {
+    RawInputEvent event;
+    event.keyboard = true;
+    event.virtualKey = virtualKey;
+    event.down = down;
+    PetWindowProc(&app_, WM_INPUT, 0, reinterpret_cast<LParam>(&event));
+  }
+  void OnRawMouse(std::uint32_t pressed, std::uint32_t released, bool moved) override {
+    RawInputEvent event;
+    event.pressed = pressed;
+    event.released = released;
+    event.moved = moved;
+    PetWindowProc(&app_, WM_INPUT, 0, reinterpret_cast<LParam>(&event));
+  }
+  void OnKeyboardMapChanged() override {
+    if (layout_) layout_->MarkMapChanged();
+  }
+
   PetApp& app_;
+  std::unique_ptr<XkbKeyboardLayout> layout_;
+  KeyInkLayer keyInk_;
+  std::unique_ptr<X11RawInput> rawInput_;
 };
+
+// CreatePetInput makes the host, so it is always this one.
+PetInputHost& HostOf(PetApp& app) { return static_cast<PetInputHost&>(*app.inputHost); }
 
 }  // namespace
 
@@ -67,3 +136,17 @@ void CreatePetInput(PetApp& app) {
   app.inputHost = std::make_unique<PetInputHost>(app);
   app.input = std::make_unique<InputState>(*app.inputHost);
 }
+
+void FlushKeyInk(PetApp& app) {
+  PetInputHost& host = HostOf(app);
+  KeyInkLayer& layer = host.keyInk();
+  const int made = layer.Flush(
+      app.input->KeyInk(), [&host]() -> const KeyboardLayout& { return host.CurrentLayout(); },
+      app.pet->frameState.current);
+  if (made > 0) KeepAwake(app, kKeyInkLifetime);
+  // A frame the renderer skipped as unchanged still has to show the labels move.
+  if (layer.NeedsPresent() && !app.pet->renderer->lastFrame().rendered)
+    ThrowIfFailed(app.pet->renderer->PresentLastFrame());
+}
+
+void ClearKeyInk(PetApp& app) { HostOf(app).keyInk().Clear(); }
