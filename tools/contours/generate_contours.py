@@ -149,15 +149,33 @@ def thigh():
     return to_segments(pts, True)
 
 
+def stroke_along(segments, first, count, width):
+    """An open stroke over `count` consecutive segments of a closed contour, from segment `first`
+    on: it lies exactly on the contour and tapers to nothing at both ends."""
+    run = [segments[(first + k) % len(segments)] for k in range(count)]
+    total = sum(length(r) for r in run)
+    out, walked = [], 0.0
+    for (a, c, b, _, _) in run:
+        s0 = walked / total
+        walked += length((a, c, b, 0, 0))
+        s1 = walked / total
+        taper = lambda u: width * min(1.0, 5.0 * u, 5.0 * (1.0 - u))
+        out.append((a, c, b, taper(s0), taper(s1)))
+    return out
+
+
+def hop(a, b):
+    """A hidden straight piece joining two strokes of one open path."""
+    mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    return (a, mid, b, -6.0, -6.0)
+
+
 def thigh_folds():
-    # Visible outline of the haunch, thin where it melts into the body, and the knee crease.
-    w = 4.6
-    pts = [On(752, 497, 0.0), Off(726, 488, 2.5), Off(690, 500, w), Off(640, 548, w), Off(622, 616, w),
-           Off(626, 680, w), On(664, 685.48, 0.0),
-           # hidden hop to the crease
-           On(668, 685.48, -6.0), On(718, 604, -6.0), On(718, 604, 0.0),
-           Off(714, 636, 3.6), On(692, 662, 0.0)]
-    return to_segments(pts, False)
+    # The haunch's visible outline, on its contour from where it leaves the body round its back to
+    # where the foot covers it, then the knee crease.
+    outline = stroke_along(thigh(), 4, 7, 4.6)
+    crease = to_segments([On(718, 604, 0.0), Off(714, 636, 3.6), On(692, 662, 0.0)], False)
+    return outline + [hop(outline[-1][2], crease[0][0])] + crease
 
 
 def foot():
@@ -168,14 +186,15 @@ def foot():
 
 
 def foot_folds():
-    w = 4.6
-    pts = [On(741, 655, 0.0), Off(760, 664, 3.0), Off(768.5, 690, w), Off(762, 722.5, w), Off(700, 725.5, w),
-           Off(640, 721, w), Off(626, 694, w), Off(634, 668, 3.0), On(650, 658, 0.0),
-           # hidden hops between the toe lines
-           On(650, 658, -6.0), On(667, 701, -6.0), On(667, 701, 0.0), Off(669, 712, 3.4), On(671, 720, 1.5),
-           On(671, 720, -6.0), On(700, 703, -6.0), On(700, 703, 0.0), Off(701, 714, 3.4), On(702, 721.5, 1.5),
-           On(702, 721.5, -6.0), On(731, 700, -6.0), On(731, 700, 0.0), Off(733, 711, 3.4), On(734, 719, 1.5)]
-    return to_segments(pts, False)
+    # The foot's outline where it does not meet the haunch, then three toe creases.
+    outline = stroke_along(foot(), 1, 7, 4.6)
+    toes = [to_segments([On(x, 701, 0.0), Off(x + 2, 712, 3.4), On(x + 4, 720, 1.5)], False)
+            for x in (667, 698, 729)]
+    segments = list(outline)
+    for toe in toes:
+        segments.append(hop(segments[-1][2], toe[0][0]))
+        segments += toe
+    return segments
 
 
 def mouse_paths():
