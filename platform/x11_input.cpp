@@ -4,8 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
-#include <cstdio>
-
 #include "platform/x11_input_keys.h"
 
 namespace {
@@ -18,8 +16,6 @@ int RecordError(Display*, XErrorEvent* event) {
   g_requestError = event->error_code;
   return 0;
 }
-
-void SetMask(unsigned char* mask, int event) { XISetMask(mask, event); }
 }  // namespace
 
 HRESULT X11RawInput::Open(X11RawInputSink& sink, std::unique_ptr<X11RawInput>& input) {
@@ -75,13 +71,13 @@ HRESULT X11RawInput::Register(RawDeviceChange mouse, RawDeviceChange keyboard) {
 HRESULT X11RawInput::SelectEvents() {
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
   if (keyboard_) {
-    SetMask(bits, XI_RawKeyPress);
-    SetMask(bits, XI_RawKeyRelease);
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
   }
   if (mouse_) {
-    SetMask(bits, XI_RawButtonPress);
-    SetMask(bits, XI_RawButtonRelease);
-    SetMask(bits, XI_RawMotion);
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawButtonRelease);
+    XISetMask(bits, XI_RawMotion);
   }
   XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
   XSync(display_, False);
