@@ -24,7 +24,7 @@ void PaintBody(inout vec4 acc, vec2 q, float p, int steps, vec3 fur) {
   colour *= 1.0 - 0.05 * Smooth01(1.0 - (-d - 4.75) / 26.0) * Smooth01((t.x - 835.0) / 90.0 + 0.4);
   float belly = PathCoverage(2, t, p, steps);
   vec3 bellyColour = BellyColour();
-  if (skinCoatOptions.y > 0.5) bellyColour = CoatColour(bellyColour, BodyCoat(t));
+  if (BellyMap()) bellyColour = CoatColour(bellyColour, BodyCoat(t));
   bellyColour *= SoftLight(t, vec2(835.0, 560.0), vec2(80.0, 130.0));
   colour = mix(colour, bellyColour, belly);
   Paint(acc, kOutline, outline * (1.0 - fill));

@@ -10,9 +10,18 @@
 const float kCoatSpan = 480.0;
 
 bool HasCoatMap() { return SkinLoaded() && skinInfo.y > 0.5; }
+// The coat options need the panel shaders: a skin with any of them is drawn by 208 to 212.
+#ifdef PURRKEY_PANELS
 bool HasLimbMap() { return SkinLoaded() && skinCoatOptions.z > 0.5; }
 bool HasHindMap() { return SkinLoaded() && skinCoatOptions.w > 0.5; }
 bool PosedCoat() { return skinCoatOptions.x > 0.5; }
+bool PairedCheeks() { return skinCoatOptions.x > 1.5 && skinCoatOptions.x < 2.5; }
+bool BellyMap() { return skinCoatOptions.y > 0.5; }
+#else
+bool PosedCoat() { return false; }
+bool PairedCheeks() { return false; }
+bool BellyMap() { return false; }
+#endif
 
 vec3 CoatColour(vec3 base, vec2 weights) {
   return mix(mix(base, skinPrimary.rgb, weights.x), skinSecondary.rgb, weights.y);
@@ -42,7 +51,7 @@ vec2 HeadCoat(vec2 h, vec2 q) {
   vec2 weights = CoatTile(0, local / kCoatSpan + 0.5);
   float cheek = Smooth01((abs(h.x) - 50.0) / 30.0) * Smooth01((h.y - 10.0) / 30.0);
   // paired cheeks: both cheeks show the pattern of the one on the screen's left
-  if (skinCoatOptions.x > 1.5 && skinCoatOptions.x < 2.5 && cheek > 0.0)
+  if (PairedCheeks() && cheek > 0.0)
     weights = mix(weights, CoatTile(0, vec2(-abs(local.x), local.y) / kCoatSpan + 0.5), cheek);
   // the cheek band: below it the cheeks stay clear of the pattern
   if (skinPrimary.w > 0.0)

@@ -55,7 +55,7 @@ vec4 TailOver(vec4 back, vec2 P, float p, int steps) {
   vec3 colour;
   bool rings = true;
 #ifdef PURRKEY_PANELS
-  if (SkinLoaded() && skinCoatOptions.z > 0.5) {
+  if (HasLimbMap()) {
     int n1 = int(clamp(floor(drawn), 0.0, 7.0));
     int b1 = n1 / 2;
     float h1 = kBoneLength[b1] * 0.5;
