@@ -15,6 +15,8 @@
 #include "platform/session_monitor.h"
 #include "platform/session_signals.h"
 #include "platform/tray.h"
+#include "pet/windows/resize_editor.h"
+#include "pet/windows/resize_editor_owner.h"
 
 PetApp::PetApp(PetMode petMode) : mode(petMode) {
   const PetModeTraits traits = TraitsOf(petMode);
@@ -25,6 +27,7 @@ PetApp::PetApp(PetMode petMode) : mode(petMode) {
 // Reverse order of building: notifications, tray, then the renderer before the window its GL
 // surface draws on, and the instance lock last.
 PetApp::~PetApp() {
+  resizeEditor.reset();
   showListener.reset();
   terminationSignals.reset();
   session.reset();
@@ -47,6 +50,7 @@ void FrameDueNow(PetApp& app) { app.schedule.nextDue = FrameClockNow(); }
 void SetPauseReason(PetApp& app, std::uint32_t reason, bool set) {
   const PauseTransition transition = ApplyPauseChange(app.pauseReasons, {reason, set});
   if (transition == PauseTransition::kNone) return;
+  CloseResizeEditor(app, true);
   app.input->StopInput();
   StopFrames(app.schedule);
   if (transition == PauseTransition::kResumed && app.visible) {
@@ -69,6 +73,7 @@ void ShowPet(PetApp& app, bool show) {
     KeepAwake(app, 0.3);
     return;
   }
+  CloseResizeEditor(app, true);
   app.input->StopInput();
   app.window->HideWindow();
   app.visible = false;

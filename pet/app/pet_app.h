@@ -18,6 +18,7 @@ class InstanceLock;
 class PetState;
 class PetWindow;
 class PostedMessageListener;
+class ResizeEditor;
 class SessionMonitor;
 class TerminationSignals;
 class TrayIcon;
@@ -63,6 +64,9 @@ class PetApp {
   std::unique_ptr<TerminationSignals> terminationSignals;
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<PostedMessageListener> showListener;
+
+  // Open while the user resizes the pet; at most one.
+  std::unique_ptr<ResizeEditor> resizeEditor;
 
   bool paused() const { return pauseReasons != 0; }
   bool shownAndRunning() const { return visible && !paused(); }

@@ -10,6 +10,7 @@
 #include "pet/app/pet_window_proc.h"
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
+#include "pet/windows/resize_editor_owner.h"
 #include "platform/pet_window.h"
 #include "platform/tray.h"
 
@@ -46,8 +47,9 @@ void RunMenuCommand(PetApp& app, int id) {
     case kMenuSkinLibrary: OpenSettings(app, kSettingsPageSkins); break;
     case kMenuShapeEditor: OpenSettings(app, kSettingsPageShape); break;
     case kMenuSettings: OpenSettings(app, kSettingsPagePreferences); break;
+    case kMenuResize: OpenResizeEditor(app); break;
     case kMenuQuit: PostPetMessage(app, WM_CLOSE); break;
-    default: break;  // dismissed; the resize editor is not part of this program yet
+    default: break;  // dismissed
   }
 }
 

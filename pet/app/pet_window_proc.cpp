@@ -8,6 +8,7 @@
 #include "pet/app/placement.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_state.h"
+#include "pet/windows/resize_editor_owner.h"
 #include "platform/pet_window.h"
 
 namespace {
@@ -47,11 +48,16 @@ LResult Dispatch(PetApp& app, WindowMessage message, WParam wParam, LParam lPara
   switch (message) {
     case WM_PAINT: return 0;  // the frame loop does all drawing
     case WM_ERASEBKGND: return 1;
-    case WM_CLOSE: app.quit = true; return 0;
-    case WM_DISPLAYCHANGE:
-      if (app.running) FitToMonitor(app, false);
+    case WM_CLOSE:
+      CloseResizeEditor(app, true);
+      app.quit = true;
       return 0;
-    case WM_DPICHANGED: return app.running ? OnDpiChanged(app, lParam) : 0;
+    case WM_DISPLAYCHANGE:
+      if (!app.running) return 0;
+      CloseResizeEditor(app, true);
+      FitToMonitor(app, false);
+      return 0;
+    case WM_DPICHANGED: return app.running && !ResizeEditorOpen(app) ? OnDpiChanged(app, lParam) : 0;
     case WM_INPUT: OnRawInput(app, lParam); return DefWindowProc();
     case WM_LBUTTONDOWN: app.input->OnPress(PointerX(lParam), PointerY(lParam)); return 0;
     case WM_MOUSEMOVE: app.input->OnPointerMove(); return 0;
@@ -67,6 +73,9 @@ LResult Dispatch(PetApp& app, WindowMessage message, WParam wParam, LParam lPara
         SetPauseReason(app, change->reason, change->set);
       return 0;
     case WM_PET_TRAY: OnTrayCallback(app, static_cast<WindowMessage>(lParam)); return 0;
+    case WM_RESIZE_EDITOR_APPLY: FollowResizeEditor(app); return 0;
+    case WM_RESIZE_EDITOR_END: EndResizeEditing(app, wParam != 0); return 0;
+    case WM_RESIZE_EDITOR_PRESS: TakeResizeEditorPress(app, wParam, lParam); return 0;
     default: return DefWindowProc();
   }
 }
