@@ -1,0 +1,112 @@
+// The resize editor in the running pet: opened from the pet's menu, a corner dragged, then
+// Escape puts the pet back and Enter keeps and saves the new size.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/app/pet_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The private X server is 1920 x 1080 without panels; the pet starts 18 pixels from the
+// bottom-right corner at 336 x 250, and the editor lifts it by 18 so that its buttons fit.
+constexpr WindowGeometry kStart{1920 - 336 - 18, 1080 - 250 - 18, 336, 250};
+constexpr WindowGeometry kLifted{kStart.x, 1080 - 250 - 36, 336, 250};
+// The top-left handle dragged 100 left and 74 up grows the pet to 436 logical pixels, its
+// bottom-right corner staying where it was.
+constexpr WindowGeometry kGrown{kLifted.x + 336 - 436, kLifted.y + 250 - 324, 436, 324};
+
+std::optional<std::string> WaitForEditorWindow(pid_t pid, bool shown, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string windows = ShellOutput("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                            " --name '调整大小' 2>/dev/null");
+    if (shown && !windows.empty()) return windows.substr(0, windows.find('\n'));
+    if (!shown && windows.empty()) return std::string();
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+bool WaitForGeometry(const std::string& window, const WindowGeometry& expected) {
+  for (int i = 0; i < 50 && GeometryOf(window) != expected; ++i) std::this_thread::sleep_for(100ms);
+  return GeometryOf(window) == expected;
+}
+
+std::string Describe(const WindowGeometry& g) {
+  return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
+         std::to_string(g.height);
+}
+
+class ResizeEditorRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pet_ = std::make_unique<PetProcess>(folders_, std::vector<std::string>{});
+    const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), 30s);
+    ASSERT_TRUE(window.has_value()) << "no pet window";
+    window_ = *window;
+    ASSERT_TRUE(WaitForGeometry(window_, kStart)) << Describe(GeometryOf(window_));
+  }
+
+  void TearDown() override {
+    pet_->Signal(SIGTERM);
+    EXPECT_EQ(pet_->Wait(20s), 0);
+  }
+
+  // Through the pet's menu: the item above the separator before the last one.
+  std::string OpenEditor() {
+    ShellOutput("xdotool mousemove --window " + window_ + " 168 125 click 3");
+    std::this_thread::sleep_for(1s);
+    ShellOutput("xdotool key Up Up Return");
+    const std::optional<std::string> editor = WaitForEditorWindow(pet_->pid(), true, 10s);
+    return editor.value_or("");
+  }
+
+  void DragTopLeftHandle(int dx, int dy) {
+    const WindowGeometry pet = GeometryOf(window_);
+    const int x = pet.x + 7, y = pet.y + 7;
+    ShellOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + std::to_string(x + dx / 2) + " " +
+                std::to_string(y + dy / 2) + " sleep 0.3 mousemove " + std::to_string(x + dx) + " " +
+                std::to_string(y + dy) + " sleep 0.3 mouseup 1");
+  }
+
+  std::filesystem::path PreferencesFile() const { return folders_.data / "Purrkey-GPU" / "window.ini"; }
+
+  PetFolders folders_ = FreshPetFolders("resize");
+  std::unique_ptr<PetProcess> pet_;
+  std::string window_;
+};
+
+TEST_F(ResizeEditorRun, EscapePutsThePetBackAndEnterKeepsAndSavesTheNewSize) {
+  const std::string editor = OpenEditor();
+  ASSERT_FALSE(editor.empty()) << "the menu did not open the editor";
+  EXPECT_TRUE(WaitForGeometry(window_, kLifted)) << Describe(GeometryOf(window_));
+  EXPECT_EQ(GeometryOf(editor), (WindowGeometry{kLifted.x, kLifted.y, 336, 250 + 36}));
+
+  DragTopLeftHandle(-100, -74);
+  EXPECT_TRUE(WaitForGeometry(window_, kGrown)) << Describe(GeometryOf(window_));
+  ShellOutput("xdotool key Escape");
+  EXPECT_TRUE(WaitForEditorWindow(pet_->pid(), false, 10s).has_value()) << "Escape left the editor open";
+  EXPECT_TRUE(WaitForGeometry(window_, kStart)) << Describe(GeometryOf(window_));
+  EXPECT_FALSE(std::filesystem::exists(PreferencesFile())) << "cancelling saved the preferences";
+
+  ASSERT_FALSE(OpenEditor().empty()) << "the editor did not open again";
+  DragTopLeftHandle(-100, -74);
+  EXPECT_TRUE(WaitForGeometry(window_, kGrown)) << Describe(GeometryOf(window_));
+  ShellOutput("xdotool key Return");
+  EXPECT_TRUE(WaitForEditorWindow(pet_->pid(), false, 10s).has_value()) << "Enter left the editor open";
+  EXPECT_TRUE(WaitForGeometry(window_, kGrown)) << Describe(GeometryOf(window_));
+  const std::string preferences = ReadWholeText(PreferencesFile());
+  EXPECT_NE(preferences.find("width=436\r\n"), std::string::npos) << preferences;
+  EXPECT_NE(preferences.find("x=" + std::to_string(kGrown.x) + "\r\ny=" + std::to_string(kGrown.y) + "\r\n"),
+            std::string::npos)
+      << preferences;
+}
+
+}  // namespace
