@@ -3,12 +3,16 @@
 #include <QMetaObject>
 
 #include "pet/app/pause_reasons.h"
+#include "pet/app/preferences.h"
 #include "pet/behaviour/input_host.h"
 #include "pet/behaviour/input_state.h"
+#include "pet/app/pet_preference_effects.h"
+#include "pet/app/pet_skin.h"
 #include "pet/app/pet_state.h"
 #include "pet/app/pet_window_proc.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/behaviour_step.h"
+#include "pet/skins/skin_switch.h"
 #include "platform/frame_clock.h"
 #include "platform/instance.h"
 #include "platform/pet_window.h"
@@ -18,7 +22,8 @@
 #include "pet/windows/resize_editor.h"
 #include "pet/windows/resize_editor_owner.h"
 
-PetApp::PetApp(PetMode petMode) : mode(petMode) {
+PetApp::PetApp(PetMode petMode)
+    : mode(petMode), skinHost(CreateSkinSwitchHost(*this)), preferenceEffects(CreatePreferenceEffects(*this)) {
   const PetModeTraits traits = TraitsOf(petMode);
   capture = traits.capture;
   verification = traits.verification;

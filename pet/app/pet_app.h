@@ -18,8 +18,10 @@ class InstanceLock;
 class PetState;
 class PetWindow;
 class PostedMessageListener;
+class PreferenceEffects;
 class ResizeEditor;
 class SessionMonitor;
+class SkinSwitchHost;
 class TerminationSignals;
 class TrayIcon;
 
@@ -38,6 +40,9 @@ class PetApp {
   // Frame block, behaviour and renderer.
   std::unique_ptr<PetState> pet;
   Skin activeSkin = ClassicSkin();
+  // How skin switches and preference changes reach the renderer, the files and the loop.
+  std::unique_ptr<SkinSwitchHost> skinHost;
+  std::unique_ptr<PreferenceEffects> preferenceEffects;
 
   // The settings program: last requested page and the theme text handed to it.
   int settingsPage = 1;

@@ -11,6 +11,7 @@
 #include "pet/app/pet_input.h"
 #include "pet/app/pet_modes.h"
 #include "pet/app/pet_setup.h"
+#include "pet/app/pet_skin.h"
 #include "pet/app/pet_state.h"
 #include "pet/app/pet_window_proc.h"
 #include "pet/app/reference_resources.h"
@@ -95,18 +96,22 @@ void RunMode(PetApp& app, const PetCommandLine& commandLine) {
 }
 
 void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
+  Shape shape = ClassicSkin().shape;
   if (app.mode == PetMode::kInteractive) {
     if (HandOverToRunningPet(app)) return;
     app.preferences = LoadPreferences();
+    shape = ChoosePreferredSkin(app);
     ListenForShowRequests(app);
   }
   const bool windowed = !TraitsOf(app.mode).offscreen;
   if (windowed) CreatePetWindow(app);
   UseBuiltInTailRecording();
-  CreatePet(app);
-  if (windowed) CreatePetInput(app);
+  CreatePet(app, shape);
   if (app.mode == PetMode::kInteractive)
     app.pet->frameState.tailTimeOffset = SystemUptimeSeconds();
+  // The label layer is in place first, so the skin's key-ink colours reach it too.
+  if (windowed) CreatePetInput(app);
+  ApplyActiveSkin(app);
   if (windowed) {
     PetApp* target = &app;
     app.session = std::make_unique<SessionMonitor>([target](WindowMessage message, WParam wParam, LParam lParam) {

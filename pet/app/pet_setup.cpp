@@ -11,7 +11,7 @@
 #include "platform/gl_window_surface.h"
 #include "platform/pet_window.h"
 
-void CreatePet(PetApp& app) {
+void CreatePet(PetApp& app, const Shape& shape) {
   std::unique_ptr<GlSurface> surface;
   if (app.window)
     ThrowIfFailed(GlWindowSurface::Create(app.window.get(), app.capture, surface));
@@ -19,5 +19,5 @@ void CreatePet(PetApp& app) {
     ThrowIfFailed(GlHeadlessSurface::Create(surface));
   std::unique_ptr<PetRenderer> renderer;
   ThrowIfFailed(PetRenderer::CreateRenderer(std::move(surface), renderer));
-  app.pet = std::make_unique<PetState>(std::move(renderer), app.preferences.shape);
+  app.pet = std::make_unique<PetState>(std::move(renderer), shape);
 }

@@ -36,6 +36,7 @@ void ApplyZOrder(PetApp& app, bool show) {
 }
 
 WindowOrigin CurrentWindowOrigin(const PetApp& app) {
+  if (!app.window) return {app.preferences.x, app.preferences.y};
   const QPoint origin = app.window->DeviceGeometry().topLeft();
   return {origin.x(), origin.y()};
 }

@@ -12,5 +12,5 @@ void FitToMonitor(PetApp& app, bool initial);
 // Above other windows or not, as the top preference says; show also shows the window.
 void ApplyZOrder(PetApp& app, bool show);
 
-// The window's top-left corner, as the preferences store it.
+// The window's top-left corner, as the preferences store it; the saved one without a window.
 WindowOrigin CurrentWindowOrigin(const PetApp& app);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Fresh folders for one test: runtime (0700), data home, and a scratch folder for outputs;
@@ -27,9 +28,13 @@ struct PetFolders {
 
 PetFolders FreshPetFolders(const std::string& name);
 
+// Variables set for the child on top of the test's own environment.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 class PetProcess {
  public:
-  PetProcess(const PetFolders& folders, const std::vector<std::string>& arguments);
+  PetProcess(const PetFolders& folders, const std::vector<std::string>& arguments,
+             const Environment& environment = {});
   ~PetProcess();  // kills a process still running
   PetProcess(const PetProcess&) = delete;
   PetProcess& operator=(const PetProcess&) = delete;

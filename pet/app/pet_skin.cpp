@@ -1,0 +1,57 @@
+#include "pet/render/pet_renderer.h"
+
+#include "pet/app/pet_skin.h"
+
+#include <system_error>
+
+#include "pet/app/pet_app.h"
+#include "pet/app/pet_state.h"
+#include "pet/app/window_placement.h"
+#include "pet/link/skin_resources.h"
+#include "pet/skins/skin_set.h"
+#include "platform/xml_document_reader.h"
+
+namespace {
+
+class PetSkinSwitchHost : public SkinSwitchHost {
+ public:
+  explicit PetSkinSwitchHost(PetApp& app) : app_(app) {}
+
+  HRESULT ApplySkinResources(const Skin& skin) override {
+    return app_.pet->renderer->ApplySkinResources(SkinResourcesOf(skin));
+  }
+  std::optional<std::filesystem::path> WritePreferencesTemp(const PetPreferences& prefs) override {
+    return ::WritePreferencesTemp(prefs, CurrentWindowOrigin(app_));
+  }
+  bool CommitPreferencesTemp(const PetPreferences& prefs, const std::filesystem::path& temp) override {
+    return ::CommitPreferencesTemp(prefs, temp);
+  }
+  void DiscardPreferencesTemp(const std::filesystem::path& temp) override {
+    std::error_code ignored;  // the switch already failed; a stale temporary file is overwritten next time
+    std::filesystem::remove(temp, ignored);
+  }
+  void SetActiveShape(const Shape& shape) override { app_.pet->SetShape(shape); }
+  void WakeAfterSkinChange() override {
+    if (!app_.shownAndRunning()) return;
+    FrameDueNow(app_);
+    KeepAwake(app_, 0.15);
+  }
+
+ private:
+  PetApp& app_;
+};
+
+}  // namespace
+
+Shape ChoosePreferredSkin(PetApp& app) {
+  SkinSet catalogue;
+  QtXmlReader reader;
+  LoadSkinSet(catalogue, DefaultSkinFolders(), reader);
+  const Skin& record = FindSkin(catalogue, app.preferences.skin);
+  app.activeSkin = record;
+  return AdoptSkin(app.preferences, record);
+}
+
+void ApplyActiveSkin(PetApp& app) { ApplyStartupSkin(app.activeSkin, *app.skinHost); }
+
+std::unique_ptr<SkinSwitchHost> CreateSkinSwitchHost(PetApp& app) { return std::make_unique<PetSkinSwitchHost>(app); }

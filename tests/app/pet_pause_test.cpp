@@ -1,0 +1,83 @@
+// The interactive pet stops rendering and taking input while the session is locked, the system
+// suspends or the display is off, and picks both up again once every reason has cleared.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+#include <thread>
+
+#include "tests/app/pet_process.h"
+#include "tests/app/session_services.h"
+#include "tests/app/window_pixels.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PetPause : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(services_.ready()) << "the private system bus or the session stand-ins did not start";
+    pet_ = std::make_unique<PetProcess>(folders_, std::vector<std::string>{},
+                                        Environment{{"DBUS_SYSTEM_BUS_ADDRESS", services_.systemBusAddress()}});
+    const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), 30s);
+    ASSERT_TRUE(window.has_value()) << "no pet window";
+    window_ = *window;
+    std::this_thread::sleep_for(1s);  // the frames after showing are over
+  }
+
+  void TearDown() override {
+    if (!pet_) return;
+    pet_->Signal(SIGTERM);
+    EXPECT_EQ(pet_->Wait(20s), 0);
+  }
+
+  void Send(const std::string& command) {
+    ASSERT_TRUE(services_.Send(command)) << command;
+    std::this_thread::sleep_for(300ms);  // the signal reaches the pet
+  }
+
+  // A key typed anywhere makes the paws move, so the window changes when the pet renders.
+  bool DrawsAfterTyping(std::chrono::milliseconds within) {
+    const WindowPixels before = ReadWindowPixels(window_);
+    ShellOutput("xdotool key a");
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (ReadWindowPixels(window_) != before) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  SessionServices services_;
+  PetFolders folders_ = FreshPetFolders("pause");
+  std::unique_ptr<PetProcess> pet_;
+  std::string window_;
+};
+
+TEST_F(PetPause, EachReasonStopsFramesAndInputUntilAllHaveCleared) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pause;
+    std::vector<std::string> resume;  // the pet stays paused until the last of these
+  };
+  const Case cases[] = {
+      {"locked", {"lock"}, {"unlock"}},
+      {"suspended", {"suspend"}, {"resume"}},
+      {"locked with the display off", {"lock", "display-off"}, {"unlock", "display-on"}},
+  };
+  ASSERT_TRUE(DrawsAfterTyping(5s)) << "the running pet does not answer typing";
+  for (const Case& c : cases) {
+    for (const std::string& command : c.pause) Send(command);
+    EXPECT_FALSE(DrawsAfterTyping(1500ms)) << c.what << ": drew while paused";
+    for (std::size_t i = 0; i + 1 < c.resume.size(); ++i) {
+      Send(c.resume[i]);
+      EXPECT_FALSE(DrawsAfterTyping(1500ms)) << c.what << ": resumed after " << c.resume[i] << " alone";
+    }
+    Send(c.resume.back());
+    std::this_thread::sleep_for(1s);  // the frames of the re-fit are over; typing must wake it now
+    EXPECT_TRUE(DrawsAfterTyping(5s)) << c.what << ": did not resume";
+  }
+}
+
+}  // namespace
