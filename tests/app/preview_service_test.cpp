@@ -320,16 +320,31 @@ TEST_F(PreviewService, SmallMappingLimitsTheSideTo640) {
   EXPECT_NE(service->Wait(), 0);
 }
 
+// Each block exists under the name the argument would turn into, so only the checks keep it out.
 TEST_F(PreviewService, MappingsThatAreNotOursAreIgnored) {
-  const auto mapping = CreateMapping(kCapacity);
+  struct Case {
+    std::string argument;
+    std::string object;
+    fs::perms permissions;
+  };
   const std::string digits = kMappingDigits;
-  for (const std::string& name : {"Purrkey-shape-" + digits, "Local\\Purrkey-shape-" + digits.substr(1),
-                                 "Local\\Purrkey-shape-" + digits + "0", "Local\\Purrkey-shape-../" + digits.substr(3)}) {
-    auto service = Start({name});
-    const auto listing = service->ReadListing();
-    EXPECT_EQ(listing.header.size(), 2u) << name;
-    EXPECT_EQ(service->Request("3|1|" + EditedShape()), "ok") << name;
-    EXPECT_EQ(PngSize(out / "shape.png"), std::make_pair(640, 640)) << name;
+  const std::string upper = "0123456789ABCDEF0123456789ABCDEF";
+  const fs::perms own = fs::perms::owner_read | fs::perms::owner_write;
+  const Case cases[] = {
+      {"Purrkey-shape-" + digits, "/Purrkey-shape-" + digits, own},
+      {"Local\\Purrkey-shape-" + digits.substr(1), "/Purrkey-shape-" + digits.substr(1), own},
+      {"Local\\Purrkey-shape-" + digits + "0", "/Purrkey-shape-" + digits + "0", own},
+      {"Local\\Purrkey-shape-" + upper, "/Purrkey-shape-" + upper, own},
+      {"Local\\Purrkey-shape-" + digits, "/Purrkey-shape-" + digits, own | fs::perms::others_read},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<SharedMemoryMapping> mapping;
+    ASSERT_EQ(SharedMemoryMapping::CreateReadOnly(c.object, kCapacity, mapping), S_OK) << c.object;
+    fs::permissions("/dev/shm" + c.object, c.permissions);
+    auto service = Start({c.argument});
+    EXPECT_EQ(service->ReadListing().header.size(), 2u) << c.argument;
+    EXPECT_EQ(service->Request("3|1|" + EditedShape()), "ok") << c.argument;
+    EXPECT_EQ(PngSize(out / "shape.png"), std::make_pair(640, 640)) << c.argument;
     fs::remove(out / "shape.png");
   }
 }
