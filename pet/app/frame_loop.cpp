@@ -1,15 +1,11 @@
 #include "pet/app/frame_loop.h"
 
-#include <algorithm>
-
+#include "pet/app/frame_tick.h"
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_input.h"
 #include "pet/app/pet_state.h"
 #include "pet/app/pet_tray.h"
 #include "pet/app/window_placement.h"
-#include "pet/behaviour/animation_clock.h"
-#include "pet/behaviour/frame_update.h"
-#include "pet/behaviour/input_state.h"
 #include "platform/event_wait.h"
 #include "platform/frame_clock.h"
 #include "platform/pet_window.h"
@@ -18,28 +14,16 @@
 void Tick(PetApp& app) {
   const double now = FrameClockNow();
   if (!FrameIsDue(app.schedule, app.shownAndRunning(), now)) return;
-  app.input->SweepHeldKeys(now);
   const QSize client = app.window->ClientSize();
-  if (client.isEmpty()) {
-    app.schedule.nextDue = now + 0.2;
-    return;
-  }
-  const FrameInput input = app.input->PollPointer(now);
-  const double step = FrameStep(app.schedule, now);
-  app.pet->Update(client.width(), client.height(), now, step, input, true);
-  if (app.preferences.followKeyboard && app.preferences.keyInk) FlushKeyInk(app);
-  app.input->EndFrame();
-
-  FrameOutcome outcome;
-  outcome.now = now;
-  outcome.interval = FrameInterval(app.preferences.office);
-  const Frame& frame = app.pet->frameState.current;
-  outcome.nextEvent = std::min({app.input->PointerIdleNextTime(), app.input->SweepTime(),
-                                NextAnimationTime(frame, now, outcome.interval, app.pet->frameState.tailNextTime)});
-  outcome.motionState = MotionState(frame);
-  outcome.capture = app.capture;
-  outcome.forcedFrames = app.input->ForcedFrames();
-  ScheduleNextFrame(app.schedule, outcome);
+  FrameTick tick;
+  tick.now = now;
+  tick.width = client.width();
+  tick.height = client.height();
+  tick.lowLoad = app.preferences.office;
+  tick.capture = app.capture;
+  tick.keyLabels = app.preferences.followKeyboard && app.preferences.keyInk;
+  tick.flushKeyLabels = [&app] { FlushKeyInk(app); };
+  RunFrameTick(*app.pet, *app.input, app.schedule, tick);
 }
 
 void RunFrameLoop(PetApp& app) {

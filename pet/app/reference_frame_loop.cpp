@@ -4,10 +4,9 @@
 #include <cmath>
 #include <set>
 
+#include "pet/app/frame_tick.h"
 #include "pet/app/pet_state.h"
-#include "pet/behaviour/animation_clock.h"
 #include "pet/behaviour/behaviour_step.h"
-#include "pet/behaviour/frame_update.h"
 
 namespace {
 // The simulated desktop: one screen, the pet window wherever the pointer's two positions put it.
@@ -146,35 +145,30 @@ void ReferenceFrameLoop::KeepAwake(double now, double seconds) {
 
 void ReferenceFrameLoop::RenderFrame(double now) {
   now_ = now;
-  input_.SweepHeldKeys(now);
-  FrameInput input = input_.PollPointer(now);
-  // The script's units are exact; the input state saw them through whole screen pixels.
-  if (pointer_.available) {
-    input.desktopX = pointer_.desktopX;
-    input.desktopY = pointer_.desktopY;
-    input.windowX = pointer_.windowX;
-    input.windowY = pointer_.windowY;
-  }
-  input.pressX = pressX_;
-  input.pressY = pressY_;
   const double step = FrameStep(schedule_, now);
-  pet_.Update(width_, height_, now, step, input, true);
-  if (followKeyboard_ && keyInk_) {
+  FrameTick tick;
+  tick.now = now;
+  tick.width = width_;
+  tick.height = height_;
+  tick.lowLoad = lowLoad_;
+  tick.keyLabels = followKeyboard_ && keyInk_;
+  // The script's units are exact; the input state saw them through whole screen pixels.
+  tick.adjustInput = [this](FrameInput& input) {
+    if (pointer_.available) {
+      input.desktopX = pointer_.desktopX;
+      input.desktopY = pointer_.desktopY;
+      input.windowX = pointer_.windowX;
+      input.windowY = pointer_.windowY;
+    }
+    input.pressX = pressX_;
+    input.pressY = pressY_;
+  };
+  tick.flushKeyLabels = [this] {
     labels_ += static_cast<int>(input_.KeyInk().Entries().size());
     input_.KeyInk().Clear();
-  }
-  input_.EndFrame();
-
-  FrameOutcome outcome;
-  outcome.now = now;
-  outcome.interval = FrameInterval(lowLoad_);
-  const Frame& frame = pet_.frameState.current;
-  outcome.nextEvent = std::min({input_.PointerIdleNextTime(), input_.SweepTime(),
-                                NextAnimationTime(frame, now, outcome.interval, pet_.frameState.tailNextTime)});
-  outcome.motionState = MotionState(frame);
-  outcome.forcedFrames = input_.ForcedFrames();
+  };
   const bool wasSleeping = schedule_.sleeping;
-  ScheduleNextFrame(schedule_, outcome);
+  RunFrameTick(pet_, input_, schedule_, tick);
   if (schedule_.sleeping && !wasSleeping) ++sleeps_;
 
   lastRendered_ = now;

@@ -9,7 +9,6 @@
 #include "pet/app/reference_files.h"
 #include "pet/app/reference_idle.h"
 #include "pet/app/reference_inputs.h"
-#include "pet/app/reference_resources.h"
 #include "pet/base/hresult.h"
 #include "pet/render/logic/stage_layout.h"
 #include "platform/pet_window.h"
@@ -62,7 +61,6 @@ std::string GpuTimesTable(const double (&microseconds)[kTimedFrames]) {
 
 void RunReferenceRenders(PetApp& app, const std::string& outDir, bool fullVerification) {
   CreateOutputFolder(outDir);
-  UseBuiltInTailRecording();
   PetState& pet = *app.pet;
   WriteOutputFile(outDir, "device.txt", pet.renderer->adapterDescription() + "\n");
   for (const ReferenceView& view : kReferenceViews) RenderReference(pet, view, outDir);
@@ -82,7 +80,6 @@ void RunReferenceRenders(PetApp& app, const std::string& outDir, bool fullVerifi
 
 void RunBenchmark(PetApp& app, const std::string& outDir) {
   CreateOutputFolder(outDir);
-  UseBuiltInTailRecording();
   PetState& pet = *app.pet;
   for (const int width : {336, 504}) {
     const int height = BenchmarkHeight(width);
@@ -99,7 +96,6 @@ void RunBenchmark(PetApp& app, const std::string& outDir) {
 }
 
 void RunCaptureOnce(PetApp& app) {
-  UseBuiltInTailRecording();
   app.window->ShowNoActivate(app.preferences.top);
   PetState& pet = *app.pet;
   for (int frame = 0; frame < kCaptureFrames; ++frame) {
