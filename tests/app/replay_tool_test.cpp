@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <map>
 
 #include "tests/replay/run_process.h"
@@ -78,7 +80,6 @@ TEST(ReplayTool, MalformedLinesStopWithTheirLineNumber) {
       {"key 0 65 sideways\n", 1, "'down' or 'up'"},
       {"key 0 -3 down\n", 1, "whole number"},
       {"button 0 middle down\n", 1, "'left' or 'right'"},
-      {"run 1\nskin classic\n", 2, "not available yet"},
   };
   const std::filesystem::path folder = FreshFolder("replay-malformed");
   for (const Case& c : cases) {
@@ -213,6 +214,100 @@ TEST(ReplayTool, RunKeepsTheCadenceWhileAwakeAndSleepsWhenIdle) {
     EXPECT_TRUE(slept);
     EXPECT_GE(ReadSummary(out / "out" / "summary.txt").at("sleeps"), 1);
   }
+}
+
+// Share of the drawn (not transparent) pixels that are strongly red.
+double RedShareOfDrawn(const QImage& picture) {
+  int drawn = 0, red = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor pixel = picture.pixelColor(x, y);
+      if (pixel.alpha() < 128) continue;
+      ++drawn;
+      if (pixel.red() > pixel.green() + 100 && pixel.red() > pixel.blue() + 100) ++red;
+    }
+  return drawn > 0 ? static_cast<double>(red) / drawn : 0;
+}
+
+// The replay tool reads custom skins where the pet does, from the data folder of its environment.
+class CustomSkinFolder {
+ public:
+  CustomSkinFolder() : data_(FreshFolder("replay-skins")) {
+    const std::filesystem::path skins = data_ / "Purrkey" / "skins";
+    std::filesystem::create_directories(skins);
+    const std::string redCat = "<skin version=\"1\" id=\"ID\" name=\"红猫\" fur=\"#ff0000\" cheek=\"#ff0000\" "
+                               "eyes=\"#ff0000\" nose=\"#ff0000\" tail=\"#ff0000\" MAP/>";
+    std::ofstream(skins / "red.xml") << ReplaceWord(ReplaceWord(redCat, "ID", "red"), "MAP", "");
+    std::ofstream(skins / "broken.xml") << ReplaceWord(ReplaceWord(redCat, "ID", "broken-map"), "MAP", "map=\"junk.png\"");
+    std::ofstream(skins / "junk.png") << "not a picture";
+    if (const char* previous = std::getenv("XDG_DATA_HOME")) previous_ = previous;
+    setenv("XDG_DATA_HOME", data_.c_str(), 1);
+  }
+  ~CustomSkinFolder() {
+    if (previous_)
+      setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(data_);
+  }
+
+ private:
+  static std::string ReplaceWord(std::string text, const std::string& word, const std::string& by) {
+    return text.replace(text.find(word), word.size(), by);
+  }
+
+  std::filesystem::path data_;
+  std::optional<std::string> previous_;
+};
+
+TEST(ReplayTool, SkinsComeFromTheCatalogueAndARefusedOneFailsTheRun) {
+  const CustomSkinFolder customSkins;
+  struct Case {
+    const char* id;
+    int exitCode;
+    bool red;           // the picture shows the red cat
+    const char* says;   // in the error output, or in error.txt for a failed run
+  };
+  const Case cases[] = {
+      {"red", 0, true, ""},
+      {"bombay", 0, false, ""},                 // a built-in skin beside the tool
+      {"broken-map", 1, false, "Purrkey 0x"},   // the renderer cannot decode its coat map
+      {"gone", 2, false, "line 2: skin 'gone' is not in the catalogue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::filesystem::path out = FreshFolder("replay-skin");
+    const std::filesystem::path script = out / "script.txt";
+    std::ofstream(script) << "size 160 120\nskin " << c.id << "\npng 0 cat\nend 0\n";
+    const ProcessResult result = Replay(script.string(), out / "out");
+    ASSERT_EQ(result.exitCode, c.exitCode) << result.errorOutput;
+    if (c.exitCode == 0) {
+      const QImage picture(QString::fromStdString((out / "out" / "cat.png").string()));
+      ASSERT_FALSE(picture.isNull());
+      if (c.red)
+        EXPECT_GT(RedShareOfDrawn(picture), 0.2);
+      else
+        EXPECT_LT(RedShareOfDrawn(picture), 0.01);
+    } else if (c.exitCode == 1) {
+      EXPECT_NE(ReadWholeFile(out / "out" / "error.txt").find(c.says), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(out / "out" / "cat.png"));
+    } else {
+      EXPECT_NE(result.errorOutput.find(c.says), std::string::npos) << result.errorOutput;
+    }
+  }
+}
+
+TEST(ReplayTool, APictureThatCannotBeWrittenEndsTheRunWithTheErrorReport) {
+  const std::filesystem::path out = FreshFolder("replay-unwritable");
+  std::filesystem::create_directories(out / "out" / "cat.png");  // a folder where the picture would go
+  const std::filesystem::path script = out / "script.txt";
+  std::ofstream(script) << "size 96 72\nframes 0 0.05 60\npng 0.05 cat\nrun 1\nend 1\n";
+  const ProcessResult result = Replay(script.string(), out / "out");
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string report = ReadWholeFile(out / "out" / "error.txt");
+  EXPECT_EQ(report.size(), std::string("Purrkey 0x00000000").size()) << report;
+  EXPECT_EQ(report.rfind("Purrkey 0x", 0), 0u) << report;
+  EXPECT_FALSE(std::filesystem::exists(out / "out" / "summary.txt"));  // the run did not finish
 }
 
 }  // namespace

@@ -58,7 +58,6 @@ int main(int argc, char** argv) {
   std::vector<ScriptCommand> commands;
   try {
     commands = ParseScript(ReadScript(argv[1]));
-    RefuseUnavailableCommands(commands);
   } catch (const ScriptError& error) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
     return kExitBadScript;

@@ -1,18 +1,15 @@
 #include "tools/replay/replay_session.h"
 
+#include <algorithm>
+
 #include "pet/app/pet_state.h"
 #include "pet/base/hresult.h"
+#include "pet/link/skin_resources.h"
 #include "pet/skins/shape.h"
+#include "platform/xml_document_reader.h"
 #include "tools/replay/frame_table.h"
 
 namespace {
-
-const char* UnavailableReason(ScriptVerb verb) {
-  switch (verb) {
-    case ScriptVerb::kSkin: return "'skin' is not available yet in this build";
-    default: return nullptr;
-  }
-}
 
 void WriteOrThrow(std::ofstream& stream, const std::string& text) {
   stream << text << '\n';
@@ -20,11 +17,6 @@ void WriteOrThrow(std::ofstream& stream, const std::string& text) {
 }
 
 }  // namespace
-
-void RefuseUnavailableCommands(const std::vector<ScriptCommand>& commands) {
-  for (const ScriptCommand& command : commands)
-    if (const char* reason = UnavailableReason(command.verb)) throw ScriptError(command.line, reason);
-}
 
 ReplaySession::ReplaySession(PetState& pet, const std::string& outDir)
     : pet_(pet),
@@ -62,6 +54,7 @@ void ReplaySession::RenderAt(double time) {
 void ReplaySession::Execute(const ScriptCommand& command) {
   switch (command.verb) {
     case ScriptVerb::kSize: loop_.SetClientSize(command.width, command.height); break;
+    case ScriptVerb::kSkin: ApplySkin(command); break;
     case ScriptVerb::kShape: {
       const std::optional<Shape> shape = ParseShapeText(command.text, false);
       if (!shape) throw ScriptError(command.line, "the shape text cannot be read");
@@ -122,8 +115,24 @@ void ReplaySession::Execute(const ScriptCommand& command) {
       ThrowIfFailed(pet_.renderer->SaveFramePng(outDir_ + "/" + command.text + ".png"));
       break;
     case ScriptVerb::kEnd: clock_ = command.time; break;
-    default: throw ScriptError(command.line, UnavailableReason(command.verb));
   }
+}
+
+// As the pet switches to a skin picked in its dialog: the skin's constants and maps, and its own
+// shape.
+void ReplaySession::ApplySkin(const ScriptCommand& command) {
+  if (!catalogue_) {
+    catalogue_.emplace();
+    QtXmlReader reader;
+    LoadSkinSet(*catalogue_, DefaultSkinFolders(), reader);
+  }
+  const std::u16string id(command.text.begin(), command.text.end());
+  const auto skin = std::find_if(catalogue_->skins.begin(), catalogue_->skins.end(),
+                                 [&id](const Skin& candidate) { return candidate.id == id; });
+  if (skin == catalogue_->skins.end())
+    throw ScriptError(command.line, "skin '" + command.text + "' is not in the catalogue");
+  ThrowIfFailed(pet_.renderer->ApplySkinResources(SkinResourcesOf(*skin)));
+  pet_.SetShape(skin->shape);
 }
 
 void ReplaySession::Finish() {

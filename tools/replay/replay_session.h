@@ -2,10 +2,12 @@
 // Runs a parsed script against one pet on a headless renderer and writes what it showed.
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pet/app/reference_frame_loop.h"
+#include "pet/skins/skin_set.h"
 #include "tools/replay/replay_script.h"
 
 class PetState;
@@ -16,17 +18,13 @@ struct ReplayCounts {
   int labels = 0;
 };
 
-// Commands this build cannot honour yet; a script using one is refused before anything runs.
-// Throws ScriptError naming the first such line.
-void RefuseUnavailableCommands(const std::vector<ScriptCommand>& commands);
-
 class ReplaySession {
  public:
   // Writes frames.csv into outDir as frames are rendered.
   ReplaySession(PetState& pet, const std::string& outDir);
 
-  // Throws ScriptError for a command the pet refuses (such as a shape text it cannot read) and
-  // HResultError for a renderer failure.
+  // Throws ScriptError for a command the pet refuses (such as a shape text it cannot read or a
+  // skin it does not have) and HResultError for a renderer failure.
   void Execute(const ScriptCommand& command);
 
   // Flushes frames.csv and writes summary.txt.
@@ -36,6 +34,7 @@ class ReplaySession {
   void RenderAt(double time);
   void WriteRow(double time, double step);
   void AdvanceTo(double time);
+  void ApplySkin(const ScriptCommand& command);
 
   PetState& pet_;
   std::string outDir_;
@@ -43,4 +42,5 @@ class ReplaySession {
   ReferenceFrameLoop loop_;
   ReplayCounts counts_;
   double clock_ = 0;
+  std::optional<SkinSet> catalogue_;  // read by the first skin command
 };
