@@ -127,11 +127,11 @@ TEST_F(ShaderContracts, TheDrawnLengthShowsWholeSegmentsAndCutsTheLastOneAtItsFr
       LayStraightTail(before, c.drawnSegments < 8 ? 8 : -1);
       Draw(*renderer_, path, frame, before);
       for (float s = 0; s <= kTailLength; s += 10) {
-        const int alpha = PixelAtStage(*renderer_, frame, {kTailRoot.x, kTailRoot.y - s})[3];
+        const std::array<int, 4> pixel = PixelAtStage(*renderer_, frame, {kTailRoot.x, kTailRoot.y - s});
         if (s <= c.visibleArc + 20)
-          EXPECT_EQ(alpha, 255) << NameOf(path) << ", drawn " << c.drawnSegments << ", arc " << s;
+          EXPECT_EQ(pixel[3], 255) << NameOf(path) << ", drawn " << c.drawnSegments << ", arc " << s;
         else if (s >= c.visibleArc + 40)
-          EXPECT_EQ(alpha, 0) << NameOf(path) << ", drawn " << c.drawnSegments << ", arc " << s;
+          EXPECT_EQ(pixel, (std::array<int, 4>{})) << NameOf(path) << ", drawn " << c.drawnSegments << ", arc " << s;
       }
     }
   }
@@ -171,6 +171,88 @@ TEST_F(ShaderContracts, WindowsUpTo504PixelsWideSearchCurvesInTwoStepsWiderOnesI
     EXPECT_EQ(LargestDifference(pictures[0], 503, pictures[1], 504, 503), 0) << NameOf(path);
     EXPECT_GT(LargestDifference(pictures[1], 504, pictures[2], 505, 503), 32) << NameOf(path);
     EXPECT_EQ(LargestDifference(pictures[2], 505, pictures[3], 506, 503), 0) << NameOf(path);
+  }
+}
+
+TEST_F(ShaderContracts, TheCompositeShowsAnOpaqueForegroundUnchangedOverTheTail) {
+  // The scene draws nothing; its tail-free foreground is a checkerboard of opaque and empty pixels.
+  const std::string checkerboard =
+      "out vec4 fragColor;\n"
+      "void main() {\n"
+      "  ivec2 p = ivec2(PixelTopLeft());\n"
+      "  bool opaque = ((p.x + p.y) & 1) == 0;\n"
+      "  fragColor = nativeTailMeta.x < 0.0 && opaque ? vec4(0.2, 0.4, 0.6, 1.0) : vec4(0.0);\n"
+      "}\n";
+  std::unique_ptr<PetRenderer> renderer;
+  ASSERT_EQ(MakeHeadlessRenderer(renderer, ShaderFilesWith({{"204.glsl", checkerboard}})), S_OK);
+  ASSERT_EQ(renderer->SetStageLayout(layout_, false), S_OK);
+  Frame frame = frame_;
+  LayStraightTail(frame, 8);
+  Draw(*renderer, Path::kComposite, frame, frame);
+  const std::array<int, 4> foreground{51, 102, 153, 255};
+  for (float s = 20; s < kTailLength; s += 40) {
+    const Point2 pixel = StageToPixel(frame, StageToCamera({kTailRoot.x, kTailRoot.y - s}));
+    const unsigned y = static_cast<unsigned>(pixel.y);
+    const unsigned opaque = (static_cast<unsigned>(pixel.x) & ~1u) + (y & 1);
+    EXPECT_EQ(PixelAt(*renderer, opaque, y), foreground) << "arc " << s;
+    const std::array<int, 4> tail = PixelAt(*renderer, opaque + 1, y);
+    EXPECT_EQ(tail[3], 255) << "arc " << s;
+    EXPECT_NE(tail, foreground) << "arc " << s;
+  }
+}
+
+TEST_F(ShaderContracts, TheBakedMouseStandsInWhileItsPhaseIsWithinHalfAThousandthOfAPixelOfTheStoredOne) {
+  const float k = frame_.nativeCamera.x;
+  Frame baking = frame_;
+  baking.feedback[kSlotMousePosition].x = 3.4f / k;
+  baking.feedback[kSlotMousePosition].y = -1.6f / k;
+  ASSERT_EQ(renderer_->RenderFrame(pose_.width, pose_.height, baking, kRenderOnly, kChangeAll, false), S_OK);
+  const Point2 bakedAt{k * baking.feedback[kSlotMousePosition].x, k * baking.feedback[kSlotMousePosition].y};
+  const Point2 whole{std::floor(bakedAt.x), std::floor(bakedAt.y)};
+
+  // Row 0 of the mouse layer holds the phase it was baked at; every other row becomes a marker.
+  glActiveTexture(GL_TEXTURE5);
+  GLint width = 0, height = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  ASSERT_GT(height, 1);
+  std::vector<Float4> texels(static_cast<size_t>(width) * height);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+  const std::vector<Float4> marker(static_cast<size_t>(width) * (height - 1), Float4{0, 1, 0, 1});
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 1, width, height - 1, GL_RGBA, GL_FLOAT, marker.data());
+  glActiveTexture(GL_TEXTURE0);
+  ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  for (int u = 0; u < width; ++u) {
+    const Float4 data = texels[u];
+    EXPECT_NEAR(data.x, bakedAt.x - whole.x, 0.0003) << "data texel " << u;  // half floats
+    EXPECT_NEAR(data.y, bakedAt.y - whole.y, 0.0003) << "data texel " << u;
+    EXPECT_EQ(data.z, 0) << "data texel " << u;
+    EXPECT_EQ(data.w, 1) << "data texel " << u;
+  }
+  const Float4 stored = texels[0];
+
+  struct Case {
+    float dx, dy;  // phase away from the stored one, in pixels
+    bool baked;
+  } const cases[] = {
+      {0.0002f, 0, true},  {0, -0.0002f, true}, {-0.0002f, 0.0002f, true},
+      {0.001f, 0, false},  {0, -0.001f, false},
+  };
+  const std::array<int, 4> green{0, 255, 0, 255};
+  for (const Case& c : cases) {
+    Frame frame = frame_;
+    frame.feedback[kSlotMousePosition].x = (whole.x + stored.x + c.dx) / k;
+    frame.feedback[kSlotMousePosition].y = (whole.y + stored.y + c.dy) / k;
+    ASSERT_EQ(renderer_->RenderFrame(pose_.width, pose_.height, frame, kRenderOnly, kChangeAll, false), S_OK);
+    // the middle of the mouse's shell
+    const Point2 shell = StageToPixel(frame, {371.1565f + frame.feedback[kSlotMousePosition].x + 25,
+                                              817 + frame.feedback[kSlotMousePosition].y + 35});
+    const std::array<int, 4> pixel =
+        PixelAt(*renderer_, static_cast<unsigned>(shell.x), static_cast<unsigned>(shell.y));
+    if (c.baked)
+      EXPECT_EQ(pixel, green) << c.dx << ", " << c.dy;
+    else
+      EXPECT_NE(pixel, green) << c.dx << ", " << c.dy;
   }
 }
 
