@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "pet/render/logic/frame_change.h"
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr float kBoneLength[4] = {235, 101, 56, 51.5f};
-constexpr float kTailLength = 443.5f;  // half the bone lengths, twice over
+constexpr float kTailLength = 443.5f;  // the four bones end to end
 const Point2 kTailRoot{1250, 540};     // right of the cat's head, where nothing else is drawn
 
 using Pixels = std::vector<std::uint8_t>;  // B, G, R, A premultiplied, rows top first
@@ -93,10 +95,18 @@ int LargestDifference(const Pixels& a, unsigned aWidth, const Pixels& b, unsigne
   return largest;
 }
 
+// The frame in a window `width` pixels wide on a camera whose scale is a power of two, so that
+// windows of different widths share one pixel-to-stage mapping to the bit.
+Frame AtWidth(const Frame& frame, int width) {
+  Frame f = frame;
+  f.nativeCamera.x = 0.25f;
+  f.nativeCamera.y = 768 + (width - 504) * 2.0f;  // the centre moves half a pixel per column
+  f.resolution.x = static_cast<float>(width);
+  return f;
+}
+
 class ShaderContracts : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { InstallSourceTailRecording(PURRKEY_SOURCE_DIR); }
-
   void SetUp() override {
     ASSERT_EQ(MakeHeadlessRenderer(renderer_), S_OK);
     pose_.tailTime = -1;
@@ -137,17 +147,6 @@ TEST_F(ShaderContracts, TheDrawnLengthShowsWholeSegmentsAndCutsTheLastOneAtItsFr
   }
 }
 
-
-// The pose on a camera whose pixel size is a power of two, so that windows of different widths
-// can share one pixel-to-stage mapping exactly; every layer covers the whole window.
-Frame AtWidth(const Frame& frame, int width) {
-  Frame f = frame;
-  f.nativeCamera.x = 0.25f;
-  f.nativeCamera.y = 768 + (width - 504) * 2.0f;  // half a pixel per column more
-  f.resolution.x = static_cast<float>(width);
-  return f;
-}
-
 TEST_F(ShaderContracts, WindowsUpTo504PixelsWideSearchCurvesInTwoStepsWiderOnesInFour) {
   // a tail whose lower bone bends back and forth, where two refinement steps fall short of four
   Frame curly = frame_;
@@ -156,7 +155,7 @@ TEST_F(ShaderContracts, WindowsUpTo504PixelsWideSearchCurvesInTwoStepsWiderOnesI
   curly.nativeTailKnots[2].z = -2.5f;
   FitTailBoxes(curly);
   StageLayout whole = layout_;
-  for (int k = 0; k < 4; ++k) whole.rects[k] = PixelRect{0, 0, 506, pose_.height};
+  for (int k = 0; k < 4; ++k) whole.rects[k] = PixelRect{0, 0, 506, pose_.height};  // fit every width
   ASSERT_EQ(renderer_->SetStageLayout(whole, false), S_OK);
   for (Path path : {Path::kScene, Path::kComposite}) {
     std::vector<Pixels> pictures;
@@ -210,7 +209,8 @@ TEST_F(ShaderContracts, TheBakedMouseStandsInWhileItsPhaseIsWithinHalfAThousandt
   const Point2 bakedAt{k * baking.feedback[kSlotMousePosition].x, k * baking.feedback[kSlotMousePosition].y};
   const Point2 whole{std::floor(bakedAt.x), std::floor(bakedAt.y)};
 
-  // Row 0 of the mouse layer holds the phase it was baked at; every other row becomes a marker.
+  // Row 0 of the mouse layer (bound to unit 5 after the bakes) holds the phase it was baked at;
+  // every other row becomes a marker.
   glActiveTexture(GL_TEXTURE5);
   GLint width = 0, height = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
