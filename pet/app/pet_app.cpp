@@ -10,6 +10,7 @@
 #include "pet/app/pet_skin.h"
 #include "pet/app/pet_state.h"
 #include "pet/app/pet_window_proc.h"
+#include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/behaviour_step.h"
 #include "pet/skins/skin_switch.h"
@@ -20,6 +21,8 @@
 #include "platform/session_signals.h"
 #include "platform/tray.h"
 #include "pet/windows/resize_editor.h"
+#include "pet/windows/skin_dialog.h"
+#include "pet/windows/skin_dialog_open.h"
 #include "pet/windows/resize_editor_owner.h"
 
 PetApp::PetApp(PetMode petMode)
@@ -32,6 +35,8 @@ PetApp::PetApp(PetMode petMode)
 // Reverse order of building: notifications, tray, then the renderer before the window its GL
 // surface draws on, and the instance lock last.
 PetApp::~PetApp() {
+  CloseSettingsProgram(*this);
+  CloseSkinDialog(*this);
   resizeEditor.reset();
   showListener.reset();
   terminationSignals.reset();

@@ -18,9 +18,11 @@ class InstanceLock;
 class PetState;
 class PetWindow;
 class PostedMessageListener;
-class PreferenceEffects;
 class ResizeEditor;
+class PreferenceEffects;
 class SessionMonitor;
+class SettingsLauncher;
+class SkinDialog;
 class SkinSwitchHost;
 class TerminationSignals;
 class TrayIcon;
@@ -47,6 +49,8 @@ class PetApp {
   // The settings program: last requested page and the theme text handed to it.
   int settingsPage = 1;
   std::string theme;
+  std::unique_ptr<SettingsLauncher> settings;  // the started settings program, kept while it may run
+  std::unique_ptr<SkinDialog> skinDialog;      // the skin dialog, when the settings program could not start
 
   // Frame loop.
   bool capture = false;

@@ -16,6 +16,8 @@
 #include "pet/app/pet_window_proc.h"
 #include "pet/app/reference_resources.h"
 #include "pet/app/self_test_modes.h"
+#include "pet/app/verify_settings.h"
+#include "pet/app/verify_skins.h"
 #include "pet/link/preview_service.h"
 #include "platform/frame_clock.h"
 #include "platform/instance.h"
@@ -86,11 +88,8 @@ void RunMode(PetApp& app, const PetCommandLine& commandLine) {
     case PetMode::kVerify: RunReferenceRenders(app, RequireOutputDir(commandLine), true); return;
     case PetMode::kVerifyRender: RunReferenceRenders(app, RequireOutputDir(commandLine), false); return;
     case PetMode::kBenchmark: RunBenchmark(app, commandLine.outputDir); return;
-    // The skin self-test and the settings test run are not part of this program yet.
-    case PetMode::kVerifySkins:
-    case PetMode::kVerifySettings:
-      RequireOutputDir(commandLine);
-      ThrowHResult(E_NOTIMPL);
+    case PetMode::kVerifySkins: RunSkinSelfTest(app, RequireOutputDir(commandLine)); return;
+    case PetMode::kVerifySettings: RunSettingsTestRun(app, RequireOutputDir(commandLine), commandLine.extra); return;
     case PetMode::kSkinPreviews: RunPreviewService(app, commandLine.outputDir, commandLine.extra); return;
   }
 }

@@ -30,18 +30,14 @@ void WritePng(const std::string& folder, const std::string& name, const PreviewI
 void RunSkinSelfTest(PetApp& app, const std::string& outputFolder) {
   CreateOutputFolder(outputFolder);
   const SkinFolders folders = DefaultSkinFolders();
-  const SkinDialogSelfTest test = RunSkinDialogSelfTest(app, folders);
-
   std::map<std::u16string, SkinPreviewOutcome> outcomes;
-  for (std::size_t i = 0; i < test.skins.skins.size(); ++i) {
-    const std::u16string& id = test.skins.skins[i].id;  // ids are file-name safe: a-z, 0-9, '-', '_'
-    if (const auto result = test.previewResults.find(id); result != test.previewResults.end())
-      outcomes[id].result = result->second;
-    if (const auto preview = test.previews.find(id); preview != test.previews.end()) {
-      outcomes[id].file = PreviewFileName(i, id);
-      WritePng(outputFolder, outcomes[id].file, preview->second);
-    }
-  }
+  const SkinDialogSelfTest test =
+      RunSkinDialogSelfTest(app, folders, [&](std::size_t index, const Skin& skin, const PreviewImage& preview) {
+        const std::string name = PreviewFileName(index, skin.id);  // ids are file-name safe: a-z, 0-9, '-', '_'
+        WritePng(outputFolder, name, preview);
+        outcomes[skin.id].file = name;
+      });
+  for (const auto& [id, result] : test.previewResults) outcomes[id].result = result;
   QtXmlReader reader;
   WriteOutputFile(outputFolder, "catalogue.txt", FormatSkinCatalogue(test.skins, folders, outcomes, reader));
   WriteOutputFile(outputFolder, "dialog.txt", test.report);

@@ -64,14 +64,14 @@ bool PreviewDrawn(QWidget& area, const PreviewImage& preview) {
   return true;
 }
 
-void CheckSelection(SkinDialog& dialog, int row, SkinDialogSelfTest& test, Checks& checks) {
+void CheckSelection(SkinDialog& dialog, int row, SkinDialogSelfTest& test, Checks& checks, const PreviewSink& sink) {
   Control<QListWidget>(dialog, kSkinDialogList)->setCurrentRow(row);
   QApplication::processEvents();
   const Skin& skin = test.skins.skins[static_cast<std::size_t>(row)];
   const std::string name = "select " + QString::fromStdU16String(skin.id).toStdString();
   const auto result = test.previewResults.find(skin.id);
   const bool previewed = result != test.previewResults.end() && Succeeded(result->second);
-  if (previewed) test.previews[skin.id] = dialog.preview();
+  if (previewed) sink(static_cast<std::size_t>(row), skin, dialog.preview());
 
   const QString status = Control<QLabel>(dialog, kSkinDialogStatus)->text();
   const QString expectedStatus =
@@ -103,7 +103,7 @@ int RowToApply(const SkinDialogSelfTest& test, const std::u16string& activeId) {
 
 }  // namespace
 
-SkinDialogSelfTest RunSkinDialogSelfTest(PetApp& app, const SkinFolders& folders) {
+SkinDialogSelfTest RunSkinDialogSelfTest(PetApp& app, const SkinFolders& folders, const PreviewSink& sink) {
   SkinDialogSelfTest test;
   Checks checks(test);
   SkinPreviewRenderer renderer;
@@ -135,7 +135,7 @@ SkinDialogSelfTest RunSkinDialogSelfTest(PetApp& app, const SkinFolders& folders
   checks.Expect(Control<QPushButton>(dialog, kSkinDialogCustomFolder)->isEnabled() == !test.skins.customFolder.empty(),
                 "custom folder button enabled exactly with a custom folder");
 
-  for (int row = 0; row < list->count(); ++row) CheckSelection(dialog, row, test, checks);
+  for (int row = 0; row < list->count(); ++row) CheckSelection(dialog, row, test, checks, sink);
 
   const std::u16string before = app.activeSkin.id;
   const int row = RowToApply(test, before);

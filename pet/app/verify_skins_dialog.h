@@ -1,6 +1,8 @@
 #pragma once
 // The skin dialog driven as a user would drive it, off-screen: its controls, the list against the
 // catalogue, every skin selected in turn with its preview drawn, and "应用" switching the skin.
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,10 +15,12 @@ class PetApp;
 struct SkinDialogSelfTest {
   SkinSet skins;                                   // as the dialog listed them
   std::map<std::u16string, HRESULT> previewResults;  // by skin id
-  std::map<std::u16string, PreviewImage> previews;   // the successful ones
   std::string report;                              // "PASS <check>" or "FAIL <check>: <detail>" lines
   bool passed = true;
 };
 
-// Applies the chosen skin to the pet's renderer.
-SkinDialogSelfTest RunSkinDialogSelfTest(PetApp& app, const SkinFolders& folders);
+// Every preview the dialog shows, with the skin's index in the set.
+using PreviewSink = std::function<void(std::size_t index, const Skin& skin, const PreviewImage& preview)>;
+
+// Applies the chosen skin to the pet's renderer. Throws what the sink throws.
+SkinDialogSelfTest RunSkinDialogSelfTest(PetApp& app, const SkinFolders& folders, const PreviewSink& sink);

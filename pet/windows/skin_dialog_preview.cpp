@@ -3,6 +3,9 @@
 
 #include "pet/windows/skin_dialog_preview.h"
 
+#include <epoxy/egl.h>
+
+#include <QOpenGLContext>
 #include <algorithm>
 
 #include "pet/app/pet_state.h"
@@ -10,6 +13,22 @@
 #include "platform/gl_headless_surface.h"
 
 namespace {
+
+// A thread has one current context across GLX and EGL. The pet window's context is released
+// before the preview's own is made current, and the preview's is released when it is done, so
+// the window's next frame can take the thread again.
+class PreviewContextScope {
+ public:
+  PreviewContextScope() {
+    if (QOpenGLContext* window = QOpenGLContext::currentContext()) window->doneCurrent();
+  }
+  ~PreviewContextScope() {
+    if (const EGLDisplay display = eglGetCurrentDisplay(); display != EGL_NO_DISPLAY)
+      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  PreviewContextScope(const PreviewContextScope&) = delete;
+  PreviewContextScope& operator=(const PreviewContextScope&) = delete;
+};
 
 HRESULT CreatePreviewPet(const Shape& shape, std::unique_ptr<PetState>& pet) {
   std::unique_ptr<GlSurface> surface;
@@ -65,9 +84,14 @@ PreviewImage ReducePreview(const std::uint8_t* rgba, int width, int height, int 
 }
 
 SkinPreviewRenderer::SkinPreviewRenderer() = default;
-SkinPreviewRenderer::~SkinPreviewRenderer() = default;
+// The renderer deletes its GL objects in its own context, which must be able to take the thread.
+SkinPreviewRenderer::~SkinPreviewRenderer() {
+  const PreviewContextScope scope;
+  pet_.reset();
+}
 
 HRESULT SkinPreviewRenderer::Render(const Skin& skin, int width, int height, PreviewImage& image) {
+  const PreviewContextScope scope;
   if (!pet_) {
     if (const HRESULT hr = CreatePreviewPet(skin.shape, pet_); Failed(hr)) return hr;
   }
