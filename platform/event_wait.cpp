@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <cerrno>
 
@@ -49,4 +50,11 @@ void DrainEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void WaitForEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void WaitForEventsAtMost(int milliseconds) {
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  timeout.start(milliseconds);
+  WaitForEvents();
 }

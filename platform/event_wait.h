@@ -33,3 +33,6 @@ void DrainEvents();
 // Blocks until at least one event (a window or socket event, a posted message or the wake timer)
 // has been handled.
 void WaitForEvents();
+
+// As WaitForEvents, but returns after at most `milliseconds` even when nothing happened.
+void WaitForEventsAtMost(int milliseconds);
