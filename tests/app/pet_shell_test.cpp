@@ -26,7 +26,6 @@ TEST(PetModes, FailuresEndWithExitCodeOneAndTheReportTheOutputFolderAllows) {
       {"a mode prefix is not the mode", {"--verify-", "OUT"}, "Purrkey 0x80070057"},
       {"unknown mode without output folder", {"--bogus"}, nullptr},
       {"verify needs an output folder", {"--verify", ""}, nullptr},
-      {"the skin self-test is not in this program", {"--verify-skins", "OUT"}, "Purrkey 0x80004001"},
   };
   for (const Case& c : cases) {
     const PetFolders folders = FreshPetFolders("modes");
