@@ -12,11 +12,13 @@ vec4 GroundShadow(vec2 q, float p, int steps) {
 
 vec3 BellyColour() { return SkinOr(skinBelly, kCream); }
 
-// Body with its outline, then the belly patch.
-void PaintBody(inout vec4 acc, vec2 q, float p, int steps, vec3 fur) {
-  vec2 t = BodyTablePoint(q);
-  float d = PathDistance(1, t, p, steps);
+// Signed distance to the body's contour (its outline runs along the zero line).
+float BodyDistance(vec2 q, float p, int steps) { return PathDistance(1, BodyTablePoint(q), p, steps); }
+
+// Body with its outline, then the belly patch; d is BodyDistance at q.
+void PaintBody(inout vec4 acc, vec2 q, float d, float p, int steps, vec3 fur) {
   if (d > 12.0) return;
+  vec2 t = BodyTablePoint(q);
   float fill = Cover(d + 4.75, p);
   float outline = Cover(d - 4.35, p);
   // a touch darker towards the lower right, where the body turns away from the light

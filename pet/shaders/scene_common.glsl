@@ -50,6 +50,9 @@ bool OpenMouth() { return ShapeRow(5).y > 0.5; }
 // How far the body grows upwards with BODY_LENGTH; the head rides on top of it.
 float BodyRise() { return (BodyLength() - 1.0) * 300.0; }
 
+// Centre of the resting head; the chin tucks in over the shoulders.
+vec2 HeadCentreRest() { return vec2(835.0, 401.4 - BodyRise() - 162.0 * HeadSize()); }
+
 float Smooth01(float x) {
   x = clamp(x, 0.0, 1.0);
   return x * x * (3.0 - 2.0 * x);

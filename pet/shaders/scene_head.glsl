@@ -19,9 +19,8 @@ vec2 HeadLocal(vec2 q, Head head) {
   return (Rotation(-head.angle) * (q - head.pivot) + head.pivot - head.centre) / head.scale;
 }
 
-vec2 HeadCentreRest() { return vec2(835.0, 375.4 - BodyRise() - 162.0 * HeadSize()); }
 
-vec2 EyeCentre(float side, Head head) { return vec2(side * 240.0 * EyeSpacing(), 14.0) + head.face; }
+vec2 EyeCentre(float side, Head head) { return vec2(side * 252.0 * EyeSpacing(), 12.0) + head.face; }
 
 vec3 CheekColour() { return SkinOr(skinCheek, kCream); }
 
@@ -91,10 +90,11 @@ float HeadShapeDistance(vec2 h, Head head) {
   float full = FaceFullness();
   float wide = 1.0 + (full - 1.0) * 0.45;
   h -= head.stroke * exp(-dot(h - head.anchor, h - head.anchor) / 9000.0) * 0.35;
-  float d = EllipseDistance(h - vec2(0.0, -6.0), vec2(180.0 * wide, 146.0 - 6.0 * head.happy));
+  // a wide round skull over full cheeks that bulge out low at the sides
+  float d = EllipseDistance(h - vec2(0.0, -12.0), vec2(186.0 * wide, 146.0 - 6.0 * head.happy));
   float cheekScale = 1.0 + (full - 1.0) * 1.25;
-  float cheek = EllipseDistance(vec2(abs(h.x) - 112.0 * wide, h.y - 62.0), vec2(92.0, 78.0) * cheekScale);
-  d = SmoothUnion(d, cheek, 40.0);
+  float cheek = EllipseDistance(vec2(abs(h.x) - 106.0 * wide, h.y - 52.0), vec2(104.0, 84.0) * cheekScale);
+  d = SmoothUnion(d, cheek, 64.0);
   if (LongHair()) {
     float angle = atan(h.x, h.y);
     float lower = Smooth01((h.y + 10.0) / 60.0);
@@ -105,7 +105,7 @@ float HeadShapeDistance(vec2 h, Head head) {
 
 // Eye of one side, painted with its lids; ph is a pixel in head units.
 void PaintEye(inout vec4 acc, vec2 h, float side, Head head, float ph, vec3 fur) {
-  vec2 r = vec2(38.0, 42.0) * EyeSize();
+  vec2 r = vec2(41.0, 45.0) * EyeSize();
   vec2 e = h - EyeCentre(side, head);
   if (abs(e.x) > r.x + 30.0 || abs(e.y) > r.y + 30.0) return;
   float d = EllipseDistance(e, r);

@@ -18,14 +18,15 @@ void main() {
   if (texel == 3) { fragColor = vec4(head.gaze, head.lid, 0.0); return; }
   vec2 h = HeadLocal(q, head);
   if (HeadCoverage(h, head, p / head.scale) > 0.5) { fragColor = vec4(h, 1.0, 0.0); return; }
+  float bodyDistance = BodyDistance(q, p, steps);
   float paws = 0.0;
   for (int i = 0; i < 2; ++i) {
     vec4 acc = vec4(0.0);
-    PaintPaw(acc, ScenePaw(i), q, p, steps, vec3(1.0));
+    PaintPaw(acc, ScenePaw(i), q, bodyDistance, p, steps, vec3(1.0));
     paws = max(paws, acc.a);
   }
   vec4 body = vec4(0.0);
-  PaintBody(body, q, p, steps, vec3(1.0));
+  PaintBody(body, q, bodyDistance, p, steps, vec3(1.0));
   PaintHindLegs(body, q, p, steps, vec3(1.0));
   fragColor = vec4(paws > 0.5 ? 0.0 : step(0.5, body.a), step(0.5, paws), 0.0, 0.0);
 }

@@ -33,7 +33,8 @@ vec4 ScenePixel(vec2 px) {
     acc = layered ? LayerTexel(backLayer, layerRects[0], pixel) : GroundShadow(q, p, steps);
     acc = TailOver(acc, q, p, steps);
   }
-  PaintBody(acc, q, p, steps, fur);
+  float body = BodyDistance(q, p, steps);
+  PaintBody(acc, q, body, p, steps, fur);
   if (layered) PaintPremultiplied(acc, LayerTexel(legLayer, layerRects[1], pixel));
   else PaintHindLegs(acc, q, p, steps, fur);
   if (layered && !KeyboardNeedsLive(q)) PaintPremultiplied(acc, LayerTexel(boardLayerTex, layerRects[2], pixel));
@@ -50,8 +51,8 @@ vec4 ScenePixel(vec2 px) {
   Paw left = ScenePaw(0), right = ScenePaw(1);
   PaintPawShadow(acc, left, q, p);
   PaintPawShadow(acc, right, q, p);
-  PaintPaw(acc, right, q, p, steps, fur);
-  PaintPaw(acc, left, q, p, steps, fur);
+  PaintPaw(acc, right, q, body, p, steps, fur);
+  PaintPaw(acc, left, q, body, p, steps, fur);
   PaintHead(acc, q, p, steps, fur, HeadPose());
   return acc;
 }

@@ -23,35 +23,35 @@ vec4 ComputerMouse(vec2 m, float pm, int steps, vec2 buttons) {
   vec3 button = shell + 0.46 * (SkinOr(skinMouseButton, vec3(1.0, 0.64, 0.425)) - shell);
   vec3 shaded = shell * vec3(0.937, 0.913, 0.896);
   vec3 trim = MouseTrimColour();
-  float line = 2.6;
-  // cable, behind everything
-  float cable = PathDistance(17, m, pm, steps);
-  Paint(acc, kOutline, Cover(cable - line, pm));
-  Paint(acc, trim, Cover(cable + line, pm));
-  // rim on the desk, then the shell with its outline
-  float rim = PathDistance(19, m, pm, steps);
+  float line = 2.4;
+  // contact shadow on the desk, then the shell with its outline
+  float contact = PathDistance(19, m, pm, steps);
+  Paint(acc, kOutline, 0.22 * Cover(contact + 1.0, pm * 3.0));
   float body = PathDistance(11, m, pm, steps);
-  float outer = min(rim, body);
-  Paint(acc, kOutline, Cover(outer - line, pm));
-  Paint(acc, trim, Cover(rim + line, pm));
-  float shellLight = 1.0 + 0.03 * clamp((-m.x - m.y + 20.0) / 90.0, -1.0, 1.0);
-  Paint(acc, shell * shellLight, Cover(body + line, pm));
-  Paint(acc, shaded, Cover(PathDistance(12, m, pm, steps), pm));
-  // buttons: the cat's left button is on the screen's right
+  if (body > line + 2.0 * pm) return acc;
+  Paint(acc, kOutline, Cover(body - line, pm));
+  // the back rounds away from the light: lighter on the upper left, a touch darker at the far edge
+  vec2 u = m / vec2(50.0, 68.0) - vec2(0.0, 0.4);
+  float dome = 1.0 + 0.035 * clamp(-0.6 * u.x - 0.5 * u.y, -1.0, 1.0) - 0.025 * Smooth01(dot(u, u) - 0.4);
+  Paint(acc, shell * dome, Cover(body + line, pm));
+  float front = PathDistance(12, m, pm, steps);
+  Paint(acc, shaded * (0.97 + 0.03 * clamp((m.y - 84.0) / 10.0, -1.0, 1.0)), Cover(front, pm));
+  Paint(acc, kOutline, 0.55 * Band(front, 0.7, pm) * Cover(-body - line - 1.0, pm));
+  // buttons: the cat's left button is on the screen's right; a pressed one sinks a little
   for (int side = 0; side < 2; ++side) {
     float press = side == 0 ? buttons.x : buttons.y;
-    vec2 mb = m - vec2(0.0, 1.6 * press);
+    vec2 mb = m - vec2(0.0, 1.4 * press);
     float d = PathDistance(13 + side, mb, pm, steps);
-    vec3 colour = button * (1.0 - 0.09 * press) * (1.0 + 0.025 * clamp((60.0 - mb.y) / 24.0, -1.0, 1.0));
-    Paint(acc, colour, Cover(d, pm));
-    Paint(acc, kOutline, Band(d, 0.5 * line * 0.75, pm) * Smooth01((mb.y - 42.0) / 6.0));
+    vec3 colour = button * (1.0 - 0.08 * press) * (1.0 + 0.02 * clamp((60.0 - mb.y) / 24.0, -1.0, 1.0));
+    Paint(acc, colour, Cover(d + 0.6, pm));
+    Paint(acc, kOutline, 0.7 * Band(d, 0.75, pm));
   }
+  Paint(acc, trim, 0.65 * Cover(PathDistance(17, m, pm, steps), pm));
   float slot = PathDistance(15, m, pm, steps);
-  Paint(acc, trim, Cover(slot, pm));
-  Paint(acc, kOutline, Band(slot, 1.0, pm));
+  Paint(acc, trim * 0.7, Cover(slot, pm));
   float wheel = PathDistance(16, m, pm, steps);
-  Paint(acc, shaded * (1.0 + 0.05 * clamp((55.0 - m.y) / 12.0, -1.0, 1.0)), Cover(wheel, pm));
-  Paint(acc, vec3(1.0), 0.45 * Cover(PathDistance(18, m, pm, steps), pm));
+  Paint(acc, shaded * (1.0 + 0.06 * clamp((51.0 - m.y) / 9.0, -1.0, 1.0)), Cover(wheel, pm));
+  Paint(acc, vec3(1.0), 0.4 * Cover(PathDistance(18, m, pm, steps) + 2.0, pm * 6.0));
   return acc;
 }
 

@@ -9,14 +9,14 @@ struct Paw {
   float lift;    // 0 on the keys .. 1 fully raised: the pads show
   float side;    // +1 the cat's left paw (screen right), -1 its right paw
   float press;   // engagement over the keyboard
+  float desk;    // 0..1 the forearm lies along the desk (reaching for the computer mouse)
 };
 
 vec2 ShoulderPoint(float side) {
-  float rise = BodyRise();
-  // under the chin, so the head hides where the arm leaves the body
-  float y = 711.0 - (711.0 - 376.0) * (384.0 + rise) / 384.0;
-  float widen = 1.0 + (BodyFullness() - 1.0) * 0.5;
-  return vec2(835.0 + side * 60.0 * widen, y);
+  // at the sides of the chest, below the chin; the body grows upwards with BODY_LENGTH
+  float y = 711.0 - (711.0 - 462.0) * (384.0 + BodyRise()) / 384.0;
+  float widen = 1.0 + (BodyFullness() - 1.0) * 0.6;
+  return vec2(835.0 + side * 70.0 * widen, y);
 }
 
 // Attention as the mouse paw uses it: the pointer's liveliness, limited by how far the paw is on.
@@ -29,17 +29,19 @@ Paw TypingPaw(int index) {
   vec4 raised = handData[index * 4];
   vec4 down = handData[index * 4 + 2];
   paw.press = clamp(raised.w, 0.0, 1.0);  // reaches out a little ahead of the engagement
-  vec2 rest = vec2(835.0 + paw.side * 56.0, 744.0);
-  vec2 key = StageFromCamera(raised.xy) + vec2(0.0, -8.0);
+  vec2 rest = vec2(835.0 + paw.side * 54.0, 734.0);
+  vec2 key = StageFromCamera(raised.xy) + vec2(0.0, -4.0);
   vec2 touch = StageFromCamera(down.xy);
   paw.paw = mix(rest, key, paw.press);
   paw.shadow = mix(rest, touch, paw.press);
   paw.lift = paw.press * clamp((down.y - raised.y) / 40.0, 0.0, 1.0);
+  paw.desk = 0.0;
   if (index == 1) {
     // on the mouse the cat leans towards it: the shoulder comes down and out
     float onMouse = MousePawWeight() * (1.0 - paw.press);
-    vec2 palm = StageFromCamera(kMouseHome + MouseOffset() + vec2(10.0, -6.0));
-    paw.shoulder += vec2(-26.0, 34.0) * onMouse;
+    vec2 palm = StageFromCamera(kMouseHome + MouseOffset() + vec2(8.0, 6.0));
+    paw.shoulder += vec2(-10.0, 14.0) * onMouse;
+    paw.desk = onMouse;
     paw.paw = mix(paw.paw, palm, onMouse);
     paw.shadow = mix(paw.shadow, palm, onMouse);
   }
@@ -56,54 +58,60 @@ vec3 PadColour() {
 #endif
 }
 
-// Paints one arm and paw.
-void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float p, int steps, vec3 fur) {
+// Paints one foreleg: a round shoulder on the side of the chest, a short chubby forearm and a mitten
+// paw. bodyDistance is BodyDistance at q: where the upper arm lies on the body it has no outline, so
+// the leg grows out of the chest and only the shoulder's outer curve shows.
+void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int steps, vec3 fur) {
   float scale = PawSize();
+  float girth = mix(1.0, scale, 0.5);
   vec2 toPaw = paw.paw - paw.shoulder;
   float reach = length(toPaw);
   vec2 along = toPaw / max(reach, 1e-3);
   vec2 across = vec2(-along.y, along.x);
-  // quick rejection: the arm's box
-  vec2 lo = min(paw.shoulder, paw.paw) - 70.0 * scale, hi = max(paw.shoulder, paw.paw) + 70.0 * scale;
+  vec2 lo = min(paw.shoulder, paw.paw) - 72.0 * scale, hi = max(paw.shoulder, paw.paw) + 72.0 * scale;
   if (any(lessThan(q, lo)) || any(greaterThan(q, hi))) return;
-  vec2 wrist = paw.paw - along * 20.0 * scale;
-  // the elbow bows outwards, more on a long reach
-  vec2 elbow = mix(paw.shoulder, wrist, 0.5) + across * paw.side * min(reach * 0.14, 44.0) * sign(along.y + 0.01);
-  // chubby at the shoulder, slimmer towards the wrist
+  vec2 wrist = paw.paw - along * 22.0 * scale;
+  // the elbow bows outwards a little, more on a long reach
+  vec2 elbow = mix(paw.shoulder, wrist, 0.45) + across * paw.side * sign(along.y + 0.01) * min(reach * 0.1, 26.0);
+  // on the desk the leg comes down the chest first and the forearm rests flat
+  elbow = mix(elbow, vec2(mix(paw.shoulder.x, wrist.x, 0.2), wrist.y - 14.0), paw.desk);
   vec2 nearest = ArcNearest(q, paw.shoulder, elbow, wrist, steps);
-  float arm = nearest.x - mix(40.0, 29.0, Smooth01(nearest.y * 1.3)) * mix(1.0, scale, 0.5);
-  // the mitten, seen from above: wider than long, pointing away from the shoulder
+  float arm = nearest.x - mix(50.0, 37.0, Smooth01(nearest.y * 1.15)) * girth;
+  // the mitten, seen from above: wider than long, toes towards the far end
   vec2 local = vec2(dot(q - paw.paw, across), dot(q - paw.paw, along));
-  vec2 radii = vec2(41.0, 34.0 + 3.0 * paw.lift) * scale;
+  vec2 radii = vec2(44.0, 36.0 + 3.0 * paw.lift) * scale;
   float mitten = EllipseDistance(local, radii);
-  float shape = SmoothUnion(arm, mitten, 12.0);
-  if (shape < 8.0) {
-    // no outline where the arm leaves the shoulder, under the chin: it grows out of the body there
-    float fromShoulder = Smooth01((dot(q - paw.shoulder, along) + 36.0) / 24.0);
-    Paint(acc, kOutline, Cover(shape - 4.2, p) * fromShoulder);
-    // forearm, then the mitten in the paw colour (the whole limb with forearm points)
-    float radius = 35.0 * scale;
-    vec2 armUv = vec2(0.5 + 0.5 * clamp(dot(q - paw.shoulder, across) / radius, -1.0, 1.0), nearest.y);
-    vec2 pawUv = local / (2.0 * radii) + 0.5;
-    vec3 forearm = CoatColour(SkinLoaded() && skinInfo.z > 0.5 ? PawColour(fur) : fur,
-                              LimbCoat(0, paw.side, armUv, vec2(2.0 * radius, reach), q));
-    vec3 mittenColour = CoatColour(PawColour(fur), LimbCoat(1, paw.side, pawUv, 2.0 * radii, q));
-    float toMitten = Smooth01((dot(q - paw.shoulder, along) - (reach - radii.y * 1.6)) / 30.0);
-    vec3 colour = mix(forearm, mittenColour, toMitten);
-    colour *= SoftLight(q, vec2(835.0, 520.0), vec2(125.0, 190.0));
-    Paint(acc, Grain(colour, q), Cover(shape + 4.2, p) * fromShoulder + Cover(shape, p) * (1.0 - fromShoulder));
-    // toes: two short creases at the front of the mitten
-    float toeA = SegmentDistance(local, vec2(-11.0, 12.0) * scale, vec2(-13.0, 29.0) * scale) - 1.9;
-    float toeB = SegmentDistance(local, vec2(11.0, 12.0) * scale, vec2(13.0, 29.0) * scale) - 1.9;
-    Paint(acc, kOutline, Cover(min(toeA, toeB), p) * (1.0 - paw.lift));
-    // pads face the viewer as the paw rises
-    if (paw.lift > 0.001) {
-      vec2 pl = local / scale;
-      float pad = EllipseDistance(pl - vec2(0.0, 2.0), vec2(13.0, 10.0));
-      float toes = min(min(CircleDistance(pl - vec2(-17.0, 17.0), 6.0), CircleDistance(pl - vec2(0.0, 23.0), 6.5)),
-                       CircleDistance(pl - vec2(17.0, 17.0), 6.0));
-      Paint(acc, PadColour(), Cover(min(pad, toes) * scale, p) * Smooth01(paw.lift * 1.5));
-    }
+  float shape = SmoothUnion(arm, mitten, 14.0);
+  if (shape > 8.0) return;
+  float onBody = Smooth01((-bodyDistance - 2.0) / 10.0) * (1.0 - Smooth01((nearest.y - 0.28) / 0.3));
+  // the inner line starts thin where the leg leaves the chest
+  float line = 4.2 * (1.0 - onBody);
+  Paint(acc, kOutline, Cover(shape - line, p));
+  float radius = 40.0 * girth;
+  vec2 armUv = vec2(0.5 + 0.5 * clamp(dot(q - paw.shoulder, across) / radius, -1.0, 1.0), nearest.y);
+  vec2 pawUv = local / (2.0 * radii) + 0.5;
+  // the forearm takes the body's pattern where it leaves the chest
+  vec2 armCoat = mix(BodyCoat(BodyTablePoint(q)), LimbCoat(0, paw.side, armUv, vec2(2.0 * radius, reach), q),
+                     Smooth01((nearest.y - 0.15) / 0.35));
+  vec3 forearm = CoatColour(SkinLoaded() && skinInfo.z > 0.5 ? PawColour(fur) : fur, armCoat);
+  vec3 mittenColour = CoatColour(PawColour(fur), LimbCoat(1, paw.side, pawUv, 2.0 * radii, q));
+  float toMitten = Smooth01((dot(q - paw.shoulder, along) - (reach - radii.y * 1.5)) / 28.0);
+  vec3 colour = mix(forearm, mittenColour, toMitten);
+  // rounder: a touch lighter along the upper left of the leg
+  float roundness = clamp(dot(q - paw.shoulder, across) * paw.side / radius, -1.0, 1.0);
+  colour *= SoftLight(q, vec2(835.0, 520.0), vec2(125.0, 190.0)) * (1.0 - 0.03 * roundness * roundness);
+  Paint(acc, Grain(colour, q), Cover(shape + line, p));
+  // toes: two short creases at the front of the mitten
+  float toeA = SegmentDistance(local, vec2(-12.0, 16.0) * scale, vec2(-14.0, 33.0) * scale) - 1.9;
+  float toeB = SegmentDistance(local, vec2(12.0, 16.0) * scale, vec2(14.0, 33.0) * scale) - 1.9;
+  Paint(acc, kOutline, Cover(min(toeA, toeB), p) * (1.0 - paw.lift));
+  // pads face the viewer as the paw rises
+  if (paw.lift > 0.001) {
+    vec2 pl = local / scale;
+    float pad = EllipseDistance(pl - vec2(0.0, 2.0), vec2(14.0, 11.0));
+    float toes = min(min(CircleDistance(pl - vec2(-18.0, 18.0), 6.5), CircleDistance(pl - vec2(0.0, 24.0), 7.0)),
+                     CircleDistance(pl - vec2(18.0, 18.0), 6.5));
+    Paint(acc, PadColour(), Cover(min(pad, toes) * scale, p) * Smooth01(paw.lift * 1.5));
   }
 }
 

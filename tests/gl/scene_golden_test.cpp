@@ -58,7 +58,7 @@ ScenePose Petted() {
   pose.width = 336, pose.height = 250;
   pose.headPet = {0.9f, 0.6f, 0.3f, 1};
   pose.petAnchor = {-40, -100, 0.9993908f, -0.0348995f};
-  pose.petBodyPose = {835, 213.4f, 0, 1};
+  pose.petBodyPose = {835, 239.4f, 0, 1};
   pose.petFacePose = {0, 0.3f, 0, 0};
   return pose;
 }

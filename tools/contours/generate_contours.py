@@ -199,31 +199,34 @@ def foot_folds():
 
 def mouse_paths():
     """Paths 11-19 in the mouse's own frame: one unit per camera unit, origin at its home position.
-    The buttons point towards the viewer (down on screen), the cable leaves from the back."""
-    shell = [Off(0, -41.3618), Off(44, -38), Off(58, 0), Off(54, 50), Off(40, 92), Off(0, 96),
-             Off(-40, 92), Off(-54, 50), Off(-58, 0), Off(-44, -38)]
-    lower = [On(-54.3, 46), Off(-50, 78), Off(-30, 93.5), On(0, 95.5), Off(30, 93.5), Off(50, 78), On(54.3, 46),
-             Off(48, 76), Off(20, 84), On(0, 84.5), Off(-20, 84), Off(-48, 76)]
-    # buttons: screen right is the cat's left button
-    button_left = [On(3, 44), Off(28, 43), Off(46, 50), Off(46, 66), Off(38, 80), Off(18, 84), On(3, 84.5)]
-    button_right = [On(-3, 44), Off(-28, 43), Off(-46, 50), Off(-46, 66), Off(-38, 80), Off(-18, 84),
-                    On(-3, 84.5)]
-    wheel_slot = [Off(0, 40), Off(7.5, 42), Off(8, 60), Off(7.5, 78), Off(0, 80), Off(-7.5, 78), Off(-8, 60),
-                  Off(-7.5, 42)]
-    wheel = [Off(0, 45), Off(4.6, 46), Off(5, 60), Off(4.6, 74), Off(0, 75), Off(-4.6, 74), Off(-5, 60),
-             Off(-4.6, 46)]
-    cable = [On(-4, -39), Off(-6, -48), Off(14, -46), Off(60, -40), Off(90, -28), On(104, -28),
-             Off(110.1431, -28), Off(110.1431, -20), On(104, -20), Off(88, -20), Off(58, -32),
-             Off(14, -38), Off(6, -38), On(4, -39)]
-    highlight = [Off(-28, -16), Off(-14, -24), Off(-4, -16), Off(-10, 8), Off(-24, 22), Off(-34, 14),
-                 Off(-36, -2)]
-    # the dark rim where the shell meets the desk, drawn first, under the shell
-    base_trim = [On(-52, 70), Off(-48, 92), Off(-24, 99.7476), On(0, 99.7476), Off(24, 99.7476),
-                 Off(48, 92), On(52, 70), Off(44, 88), Off(22, 94), On(0, 94.5), Off(-22, 94), Off(-44, 88)]
+    A slim wireless mouse seen from above at the keyboard's slant: the cat's palm rests on its back
+    (up on screen), the buttons are at its front, towards the viewer."""
+    shell = [Off(0, -40.2), Off(30, -39), Off(46.5, -18), Off(50.5, 18), Off(49, 56), Off(41, 84),
+             Off(21, 96.5), Off(-21, 96.5), Off(-41, 84), Off(-49, 56), Off(-50.5, 18), Off(-46.5, -18),
+             Off(-30, -39)]
+    # the front wall below the top surface's edge, seen because the mouse is viewed from the front
+    front = [On(-48.2, 54), Off(-45, 80), Off(-26, 92.6), On(0, 94.4), Off(26, 92.6), Off(45, 80), On(48.2, 54),
+             Off(42, 72), Off(24, 82), On(0, 84), Off(-24, 82), Off(-42, 72)]
+    # buttons: screen right is the cat's left button; they end at the front wall
+    button_left = [On(2.2, 37), Off(24, 34.5), Off(44, 39), Off(47.5, 50), On(46, 58), Off(41, 72),
+                   Off(24, 81.2), On(2.2, 82.8)]
+    button_right = [(On(-p.x, p.y) if p.on else Off(-p.x, p.y)) for p in reversed(button_left)]
+    wheel_slot = [Off(0, 39), Off(6.4, 40), Off(6.8, 51), Off(6.4, 62), Off(0, 63), Off(-6.4, 62), Off(-6.8, 51),
+                  Off(-6.4, 40)]
+    wheel = [Off(0, 42.5), Off(3.8, 43.2), Off(4.1, 51), Off(3.8, 58.8), Off(0, 59.5), Off(-3.8, 58.8),
+             Off(-4.1, 51), Off(-3.8, 43.2)]
+    # the seam where the buttons meet the back of the shell
+    seam = [On(-46.6, 40.5), Off(-30, 31.2), Off(0, 29.4), Off(30, 31.2), On(46.6, 40.5), Off(30, 34.4),
+            Off(0, 32.6), Off(-30, 34.4)]
+    highlight = [Off(-30, -14), Off(-20, -28), Off(-6, -27), Off(-8, -14), Off(-22, 10), Off(-34, 14),
+                 Off(-37, 0)]
+    # the soft contact shadow on the desk, drawn first, under the shell
+    contact = [On(-50, 66), Off(-46, 92), Off(-22, 99.7476), On(4, 99.7476), Off(30, 99.7476),
+               Off(54, 92), On(56, 62), Off(50, 88), Off(24, 96), On(0, 96.5), Off(-24, 96), Off(-44, 88)]
     parts = [
-        (shell, 26, CREAM), (lower, 14, CREAM), (button_left, 14, CREAM), (button_right, 14, CREAM),
-        (wheel_slot, 10, CREAM), (wheel, 10, CREAM), (cable, 16, CREAM), (highlight, 8, CREAM),
-        (base_trim, 10, CREAM)]
+        (shell, 26, CREAM), (front, 14, CREAM), (button_left, 14, CREAM), (button_right, 14, CREAM),
+        (wheel_slot, 10, CREAM), (wheel, 10, CREAM), (seam, 16, CREAM), (highlight, 8, CREAM),
+        (contact, 10, CREAM)]
     return parts
 
 
