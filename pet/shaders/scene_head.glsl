@@ -96,9 +96,11 @@ float HeadShapeDistance(vec2 h, Head head) {
   float cheek = EllipseDistance(vec2(abs(h.x) - 106.0 * wide, h.y - 52.0), vec2(104.0, 84.0) * cheekScale);
   d = SmoothUnion(d, cheek, 64.0);
   if (LongHair()) {
+    // tufts on the cheeks, swept out and down
     float angle = atan(h.x, h.y);
-    float lower = Smooth01((h.y + 10.0) / 60.0);
-    d -= lower * 9.0 * (0.55 + 0.45 * cos(angle * 15.0));
+    float cheeks = Smooth01((abs(h.x) - 90.0) / 70.0) * Smooth01((h.y + 30.0) / 50.0);
+    float tufts = 0.5 + 0.5 * cos(angle * 24.0);
+    d -= cheeks * (4.0 + 12.0 * tufts * tufts);
   }
   return d;
 }

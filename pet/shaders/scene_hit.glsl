@@ -28,5 +28,10 @@ void main() {
   vec4 body = vec4(0.0);
   PaintBody(body, q, bodyDistance, p, steps, vec3(1.0));
   PaintHindLegs(body, q, p, steps, vec3(1.0));
+  // the ruff lies over the tops of the forelegs
+  vec4 ruff = vec4(0.0);
+  PaintRuff(ruff, q, p, vec3(1.0));
+  if (ruff.a > 0.5) paws = 0.0;
+  body.a = max(body.a, ruff.a);
   fragColor = vec4(paws > 0.5 ? 0.0 : step(0.5, body.a), step(0.5, paws), 0.0, 0.0);
 }

@@ -53,6 +53,7 @@ vec4 ScenePixel(vec2 px) {
   PaintPawShadow(acc, right, q, p);
   PaintPaw(acc, right, q, body, p, steps, fur);
   PaintPaw(acc, left, q, body, p, steps, fur);
+  PaintRuff(acc, q, p, fur);
   PaintHead(acc, q, p, steps, fur, HeadPose());
   return acc;
 }
