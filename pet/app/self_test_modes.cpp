@@ -9,6 +9,7 @@
 #include "pet/app/reference_files.h"
 #include "pet/app/reference_idle.h"
 #include "pet/app/reference_inputs.h"
+#include "pet/app/reference_poses.h"
 #include "pet/base/hresult.h"
 #include "pet/render/logic/stage_layout.h"
 #include "platform/pet_window.h"
@@ -64,6 +65,7 @@ void RunReferenceRenders(PetApp& app, const std::string& outDir, bool fullVerifi
   PetState& pet = *app.pet;
   WriteOutputFile(outDir, "device.txt", pet.renderer->adapterDescription() + "\n");
   for (const ReferenceView& view : kReferenceViews) RenderReference(pet, view, outDir);
+  WriteReferencePoses(pet, outDir);
   pet.SetCameraMode(kCameraNormal);
   if (!fullVerification) return;
 

@@ -1,6 +1,8 @@
 // purrkey-pose-render OUT.png [key=value ...]
 // Renders one pose with the pet's renderer on a headless context. Shaders are read from the source
 // tree, so an edited shader shows without rebuilding. Keys:
+//   pose=<name of a reference pose, e.g. pose-typing-left or shape-HEAD_SIZE-max> (the start; the
+//   keys below change it)
 //   size=W,H  camera=0|1|2  shape=<shape text>  tail=<seconds, -1 none>  blink=0..1  attention=a
 //   gaze=x,y (window units, y up)  left=col,row[,lift|press]  right=...  focus=col,row
 //   mouse=dx,dy  onmouse=w  buttons=l,r  pet=fade,wave,second,envelope  anchor=x,y
@@ -21,7 +23,7 @@
 #include "platform/xml_document_reader.h"
 #include "platform/gl_headless_surface.h"
 #include "platform/gl_png.h"
-#include "tests/gl/scene_poses.h"
+#include "pet/app/reference_poses.h"
 
 namespace {
 
@@ -91,6 +93,15 @@ int main(int argc, char** argv) {
 
   InstallSourceTailRecording(PURRKEY_SOURCE_DIR);
   ScenePose pose;
+  if (has("pose")) {
+    bool found = false;
+    for (const NamedPose& named : ReferencePoses())
+      if (named.name == options["pose"]) pose = named.pose, found = true;
+    if (!found) {
+      std::fprintf(stderr, "purrkey-pose-render: no reference pose %s\n", options["pose"].c_str());
+      return 2;
+    }
+  }
   if (has("size")) {
     const auto v = Numbers(options["size"]);
     pose.width = static_cast<int>(v.at(0)), pose.height = static_cast<int>(v.at(1));
