@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool dbus dbus-x11
   fonts-noto-cjk fonts-dejavu-core fonts-comfortaa
+  python3
 )
 
 missing=()
