@@ -29,7 +29,7 @@ Paw TypingPaw(int index) {
   vec4 raised = handData[index * 4];
   vec4 down = handData[index * 4 + 2];
   paw.press = clamp(raised.w, 0.0, 1.0);  // reaches out a little ahead of the engagement
-  vec2 rest = vec2(835.0 + paw.side * 54.0, 734.0);
+  vec2 rest = vec2(835.0 + paw.side * 57.0, 734.0);
   vec2 key = StageFromCamera(raised.xy) + vec2(0.0, -4.0);
   vec2 touch = StageFromCamera(down.xy);
   paw.paw = mix(rest, key, paw.press);
@@ -76,10 +76,10 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   // on the desk the leg comes down the chest first and the forearm rests flat
   elbow = mix(elbow, vec2(mix(paw.shoulder.x, wrist.x, 0.2), wrist.y - 14.0), paw.desk);
   vec2 nearest = ArcNearest(q, paw.shoulder, elbow, wrist, steps);
-  float arm = nearest.x - mix(50.0, 37.0, Smooth01(nearest.y * 1.15)) * girth;
+  float arm = nearest.x - mix(55.0, 42.0, Smooth01(nearest.y * 1.15)) * girth;
   // the mitten, seen from above: wider than long, toes towards the far end
   vec2 local = vec2(dot(q - paw.paw, across), dot(q - paw.paw, along));
-  vec2 radii = vec2(44.0, 36.0 + 3.0 * paw.lift) * scale;
+  vec2 radii = vec2(47.0, 38.0 + 3.0 * paw.lift) * scale;
   float mitten = EllipseDistance(local, radii);
   float shape = SmoothUnion(arm, mitten, 14.0);
   if (shape > 8.0) return;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "renderer_fixture.h"
-#include "scene_poses.h"
+#include "pet/app/reference_poses.h"
 
 namespace {
 

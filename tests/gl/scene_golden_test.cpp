@@ -12,7 +12,7 @@
 
 #include "platform/gl_png.h"
 #include "renderer_fixture.h"
-#include "scene_poses.h"
+#include "pet/app/reference_poses.h"
 
 namespace {
 
