@@ -28,11 +28,9 @@ vec4 ScenePixel(vec2 px) {
   ivec2 pixel = ivec2(floor(px));
   vec3 fur = FurColour();
   vec4 acc = vec4(0.0);
-  // the foreground of the tail composite has neither tail nor shadow
-  if (nativeTailMeta.x >= 0.0) {
-    acc = layered ? LayerTexel(backLayer, layerRects[0], pixel) : GroundShadow(q, p, steps);
-    acc = TailOver(acc, q, p, steps);
-  }
+  // The tail composite's foreground has no tail (drawn length -1) and no shadow (backLayer unbound).
+  acc = layered ? LayerTexel(backLayer, layerRects[0], pixel) : GroundShadow(q, p, steps);
+  if (nativeTailMeta.x >= 0.0) acc = TailOver(acc, q, p, steps);
   float body = BodyDistance(q, p, steps);
   PaintBody(acc, q, body, p, steps, fur);
   if (layered) PaintPremultiplied(acc, LayerTexel(legLayer, layerRects[1], pixel));

@@ -147,6 +147,29 @@ TEST_F(ShaderContracts, TheDrawnLengthShowsWholeSegmentsAndCutsTheLastOneAtItsFr
   }
 }
 
+TEST_F(ShaderContracts, AFrameWithoutATailKeepsItsGroundShadowLayeredOrLive) {
+  // The straight tail stands far above the ground, so below it both pictures must agree to the bit.
+  const unsigned groundRow = static_cast<unsigned>(StageToPixel(frame_, StageToCamera({835, 600})).y);
+  for (int layered : {1, 0}) {
+    StageLayout layout = layout_;
+    layout.layered = layered;
+    ASSERT_EQ(renderer_->SetStageLayout(layout, false), S_OK);
+    std::vector<Pixels> pictures;
+    for (float drawn : {8.0f, -1.0f}) {
+      Frame frame = frame_;
+      LayStraightTail(frame, drawn);
+      Draw(*renderer_, Path::kScene, frame, frame);
+      pictures.push_back(ReadFrame(*renderer_));
+    }
+    const size_t from = static_cast<size_t>(groundRow) * renderer_->width() * 4;
+    ASSERT_LT(from, pictures[0].size());
+    EXPECT_TRUE(std::equal(pictures[0].begin() + from, pictures[0].end(), pictures[1].begin() + from))
+        << "layered " << layered;
+    const std::array<int, 4> shadow = PixelAtStage(*renderer_, frame_, {1050, 722});
+    EXPECT_GT(shadow[3], 0) << "layered " << layered;
+  }
+}
+
 TEST_F(ShaderContracts, WindowsUpTo504PixelsWideSearchCurvesInTwoStepsWiderOnesInFour) {
   // a tail whose lower bone bends back and forth, where two refinement steps fall short of four
   Frame curly = frame_;
