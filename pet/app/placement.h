@@ -3,16 +3,7 @@
 // and keeping the window inside its monitor's work area. Screen pixels throughout.
 #include <cstdint>
 
-struct PixelRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  std::int32_t width() const { return right - left; }
-  std::int32_t height() const { return bottom - top; }
-  bool operator==(const PixelRect&) const = default;
-};
+#include "pet/base/pixel_rect.h"
 
 // number × numerator / denominator through 64 bits, rounded half away from zero;
 // -1 when the denominator is 0 or the result does not fit 32 bits.

@@ -507,10 +507,10 @@ HRESULT PetRenderer::PresentLastFrame() {
 HRESULT PetRenderer::SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) {
   layered_ = layout.layered != 0;
   for (int k = 0; k < 4; ++k) {
-    const PixelRect& r = layout.rects[k];
+    const LayoutRect& r = layout.rects[k];
     layersCpu_[1 + k] = Int4{r.x, r.y, r.width, r.height};
   }
-  const PixelRect& head = layout.rects[kRectHead];
+  const LayoutRect& head = layout.rects[kRectHead];
   headRect_ = Int4{head.x, head.y, head.x + head.width, head.y + head.height};
   defaultShapeVariant_ = defaultShapeVariant;
   bakesDirty_ = true;

@@ -10,9 +10,9 @@
 
 namespace {
 
-QRect ToQRect(const EditorRect& rect) { return QRect(rect.left, rect.top, rect.width(), rect.height()); }
+QRect ToQRect(const PixelRect& rect) { return QRect(rect.left, rect.top, rect.width(), rect.height()); }
 
-EditorRect ToEditorRect(const QRect& rect) {
+PixelRect ToEditorRect(const QRect& rect) {
   return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
@@ -42,14 +42,14 @@ std::int32_t ResizeEditor::DragDistance() {
       std::lround(QGuiApplication::styleHints()->startDragDistance() * window_->devicePixelRatio()));
 }
 
-bool ResizeEditor::Draw(const EditorRect& frame, std::int32_t dpi) {
+bool ResizeEditor::Draw(const PixelRect& frame, std::int32_t dpi) {
   const QImage picture = DrawResizeEditor(frame.width(), frame.height(), dpi);
   if (picture.isNull()) return false;
   window_->Present(picture, ToQRect(EditorWindowRect(frame, dpi)), dpi);
   return true;
 }
 
-void ResizeEditor::Move(const EditorRect& frame) { window_->MoveTo(ToQRect(EditorWindowRect(frame, state_.Dpi()))); }
+void ResizeEditor::Move(const PixelRect& frame) { window_->MoveTo(ToQRect(EditorWindowRect(frame, state_.Dpi()))); }
 
 void ResizeEditor::PetFollowFrame() { pet_.send(WM_RESIZE_EDITOR_APPLY, 0, 0); }
 

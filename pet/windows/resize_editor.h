@@ -33,8 +33,8 @@ class ResizeEditor : private ResizeEditorHost {
 
   EditorMonitor MonitorNearest(ScreenPoint point) override;
   std::int32_t DragDistance() override;
-  bool Draw(const EditorRect& frame, std::int32_t dpi) override;
-  void Move(const EditorRect& frame) override;
+  bool Draw(const PixelRect& frame, std::int32_t dpi) override;
+  void Move(const PixelRect& frame) override;
   void PetFollowFrame() override;
   void PetPress(ScreenPoint clientPoint) override;
   void PetClick(ScreenPoint clientPoint) override;

@@ -10,11 +10,11 @@
 
 namespace {
 
-EditorRect ToEditorRect(const QRect& rect) {
+PixelRect ToEditorRect(const QRect& rect) {
   return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
-void PlacePet(PetApp& app, const EditorRect& rect) {
+void PlacePet(PetApp& app, const PixelRect& rect) {
   app.window->SetDeviceGeometry(QRect(rect.left, rect.top, rect.width(), rect.height()));
 }
 
@@ -34,7 +34,7 @@ bool OpenResizeEditor(PetApp& app) {
     app.resizeEditor->BringToFront();
     return true;
   }
-  const EditorRect pet = ToEditorRect(app.window->DeviceGeometry());
+  const PixelRect pet = ToEditorRect(app.window->DeviceGeometry());
   const MonitorArea monitor = MonitorNearest(app.window->DeviceGeometry());
   const EditorOpening opening{pet, {ToEditorRect(monitor.workArea), app.window->Dpi()}, app.preferences.width};
   app.resizeEditor = ResizeEditor::Open(opening, app.window.get(), MessagesTo(app));

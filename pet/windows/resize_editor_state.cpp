@@ -63,7 +63,7 @@ void ResizeEditorState::MoveWith(ScreenPoint pointer) {
   if (frame_ == startFrame_ && !MovedPastDragThreshold(pressPoint_, pointer, host_.DragDistance())) return;
   const EditorMonitor monitor = host_.MonitorNearest(pointer);
   workArea_ = monitor.workArea;
-  const EditorRect moved = MoveFrame({startFrame_, pressPoint_, pointer, width_, monitor.workArea, monitor.dpi});
+  const PixelRect moved = MoveFrame({startFrame_, pressPoint_, pointer, width_, monitor.workArea, monitor.dpi});
   if (moved == frame_) return;
   frame_ = moved;
   if (monitor.dpi == dpi_) {

@@ -8,7 +8,7 @@
 #include "pet/windows/resize_geometry.h"
 
 struct EditorMonitor {
-  EditorRect workArea;
+  PixelRect workArea;
   std::int32_t dpi = 96;
 };
 
@@ -21,8 +21,8 @@ class ResizeEditorHost {
 
   // The editor's window drawn anew at the frame's size and place (false when that failed), or
   // only moved to it.
-  virtual bool Draw(const EditorRect& frame, std::int32_t dpi) = 0;
-  virtual void Move(const EditorRect& frame) = 0;
+  virtual bool Draw(const PixelRect& frame, std::int32_t dpi) = 0;
+  virtual void Move(const PixelRect& frame) = 0;
 
   // The pet: follow the frame, take a press or click inside it (client point), end editing.
   virtual void PetFollowFrame() = 0;
@@ -32,7 +32,7 @@ class ResizeEditorHost {
 };
 
 struct EditorOpening {
-  EditorRect pet;  // the pet window's rectangle
+  PixelRect pet;  // the pet window's rectangle
   EditorMonitor monitor;
   std::int32_t width = 0;  // the width preference
 };
@@ -41,8 +41,8 @@ class ResizeEditorState {
  public:
   ResizeEditorState(ResizeEditorHost& host, const EditorOpening& opening);
 
-  const EditorRect& Initial() const { return initial_; }
-  const EditorRect& Frame() const { return frame_; }
+  const PixelRect& Initial() const { return initial_; }
+  const PixelRect& Frame() const { return frame_; }
   std::int32_t Width() const { return width_; }
   std::int32_t Dpi() const { return dpi_; }
   ResizePart ActivePart() const { return activePart_; }
@@ -64,15 +64,15 @@ class ResizeEditorState {
   void EndDrag();
 
   ResizeEditorHost& host_;
-  EditorRect initial_;
-  EditorRect frame_;
-  EditorRect workArea_;
+  PixelRect initial_;
+  PixelRect frame_;
+  PixelRect workArea_;
   std::int32_t width_;
   std::int32_t dpi_;
   ResizePart activePart_ = kPartNone;
   ResizePart pressedPart_ = kPartNone;
   ScreenPoint pressPoint_;
-  EditorRect startFrame_;
+  PixelRect startFrame_;
 };
 
 // A window-relative point as the pet's client point (the pet has the frame's rectangle).

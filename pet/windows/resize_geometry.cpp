@@ -38,7 +38,7 @@ std::int32_t LargestWidth(double horizontalRoom, double verticalRoom, std::int32
 
 std::int32_t ButtonStripHeight(std::int32_t dpi) { return MulDiv(kStripHeight, dpi, 96); }
 
-EditorRect EditorWindowRect(const EditorRect& frame, std::int32_t dpi) {
+PixelRect EditorWindowRect(const PixelRect& frame, std::int32_t dpi) {
   return {frame.left, frame.top, frame.right, frame.bottom + ButtonStripHeight(dpi)};
 }
 
@@ -71,7 +71,7 @@ ResizePart HitTestPart(EditorPoint point, std::int32_t w, std::int32_t h, std::i
   return kPartNone;
 }
 
-EditorRect OpeningFrame(const EditorRect& pet, const EditorRect& workArea, std::int32_t dpi) {
+PixelRect OpeningFrame(const PixelRect& pet, const PixelRect& workArea, std::int32_t dpi) {
   const std::int32_t overhang = std::max(0, pet.bottom + ButtonStripHeight(dpi) - workArea.bottom);
   return {pet.left, pet.top - overhang, pet.right, pet.bottom - overhang};
 }
@@ -79,8 +79,8 @@ EditorRect OpeningFrame(const EditorRect& pet, const EditorRect& workArea, std::
 ResizedFrame ResizeFromCorner(const CornerDrag& drag) {
   const bool right = IsRightCorner(drag.corner);
   const bool bottom = IsBottomCorner(drag.corner);
-  const EditorRect& start = drag.start;
-  const EditorRect& work = drag.workArea;
+  const PixelRect& start = drag.start;
+  const PixelRect& work = drag.workArea;
   const std::int32_t anchorX = right ? start.left : start.right;
   const std::int32_t anchorY = bottom ? start.top : start.bottom;
 
@@ -107,9 +107,9 @@ bool MovedPastDragThreshold(ScreenPoint press, ScreenPoint pointer, std::int32_t
   return std::abs(pointer.x - press.x) >= half || std::abs(pointer.y - press.y) >= half;
 }
 
-EditorRect MoveFrame(const FrameMove& move) {
-  const EditorRect& start = move.start;
-  const EditorRect& work = move.workArea;
+PixelRect MoveFrame(const FrameMove& move) {
+  const PixelRect& start = move.start;
+  const PixelRect& work = move.workArea;
   const std::int32_t cx = PetPixelWidth(move.width, move.dpi);
   const std::int32_t cy = PetHeightForWidth(cx);
   const std::int32_t offsetX = MulDiv(move.press.x - start.left, cx, start.width());

@@ -4,18 +4,9 @@
 // the design gives in 96-DPI pixels are scaled by dpi / 96.
 #include <cstdint>
 
+#include "pet/base/pixel_rect.h"
 #include "pet/behaviour/input_host.h"
 
-struct EditorRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  std::int32_t width() const { return right - left; }
-  std::int32_t height() const { return bottom - top; }
-  bool operator==(const EditorRect&) const = default;
-};
 
 enum ResizePart : int {
   kPartNone = -1,
@@ -38,7 +29,7 @@ constexpr double DesignScale(std::int32_t dpi) { return dpi / 96.0; }
 std::int32_t ButtonStripHeight(std::int32_t dpi);
 
 // The editor's window: the frame with the button strip below it.
-EditorRect EditorWindowRect(const EditorRect& frame, std::int32_t dpi);
+PixelRect EditorWindowRect(const PixelRect& frame, std::int32_t dpi);
 
 struct EditorPoint {
   double x = 0;
@@ -55,20 +46,20 @@ ResizePart HitTestPart(EditorPoint point, std::int32_t w, std::int32_t h, std::i
 
 // The frame when the editor opens on the pet's rectangle: lifted (never lowered) so the button
 // strip fits above the work area's bottom.
-EditorRect OpeningFrame(const EditorRect& pet, const EditorRect& workArea, std::int32_t dpi);
+PixelRect OpeningFrame(const PixelRect& pet, const PixelRect& workArea, std::int32_t dpi);
 
 struct CornerDrag {
   ResizePart corner = kPartBottomRight;
-  EditorRect start;      // the frame when the drag began
+  PixelRect start;      // the frame when the drag began
   ScreenPoint press;    // the pointer when the drag began
   ScreenPoint pointer;  // the pointer now
-  EditorRect workArea;
+  PixelRect workArea;
   std::int32_t dpi = 96;
 };
 
 struct ResizedFrame {
   std::int32_t width = 0;  // logical width, 96-DPI pixels
-  EditorRect frame;
+  PixelRect frame;
   bool operator==(const ResizedFrame&) const = default;
 };
 
@@ -81,17 +72,17 @@ ResizedFrame ResizeFromCorner(const CornerDrag& drag);
 bool MovedPastDragThreshold(ScreenPoint press, ScreenPoint pointer, std::int32_t dragDistance);
 
 struct FrameMove {
-  EditorRect start;
+  PixelRect start;
   ScreenPoint press;
   ScreenPoint pointer;
   std::int32_t width = 0;  // logical width
-  EditorRect workArea;      // of the monitor nearest the pointer
+  PixelRect workArea;      // of the monitor nearest the pointer
   std::int32_t dpi = 96;   // of that monitor
 };
 
 // Moving the frame: sized for the pointer's monitor, the grabbed point kept at the same relative
 // place, and kept inside the work area with room for the button strip.
-EditorRect MoveFrame(const FrameMove& move);
+PixelRect MoveFrame(const FrameMove& move);
 
 // Centres of the dashes along one edge of the outline, measured from the edge's start; the edge
 // runs between two handle centres.

@@ -178,7 +178,7 @@ TEST_F(ShaderContracts, WindowsUpTo504PixelsWideSearchCurvesInTwoStepsWiderOnesI
   curly.nativeTailKnots[2].z = -2.5f;
   FitTailBoxes(curly);
   StageLayout whole = layout_;
-  for (int k = 0; k < 4; ++k) whole.rects[k] = PixelRect{0, 0, 506, pose_.height};  // fit every width
+  for (int k = 0; k < 4; ++k) whole.rects[k] = LayoutRect{0, 0, 506, pose_.height};  // fit every width
   ASSERT_EQ(renderer_->SetStageLayout(whole, false), S_OK);
   for (Path path : {Path::kScene, Path::kComposite}) {
     std::vector<Pixels> pictures;

@@ -8,7 +8,7 @@
 #include "pet/windows/resize_editor_state.h"
 #include "pet/windows/resize_geometry.h"
 
-void PrintTo(const EditorRect& r, std::ostream* os) {
+void PrintTo(const PixelRect& r, std::ostream* os) {
   *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
 void PrintTo(const ResizedFrame& f, std::ostream* os) {
@@ -19,9 +19,9 @@ void PrintTo(const ResizedFrame& f, std::ostream* os) {
 namespace {
 
 // A 1920 x 1080 screen whose panel takes the bottom 40 pixels.
-constexpr EditorRect kWork{0, 0, 1920, 1040};
+constexpr PixelRect kWork{0, 0, 1920, 1040};
 // The default pet (336 x 250 at 96 DPI) in the middle of it.
-constexpr EditorRect kPet{800, 400, 1136, 650};
+constexpr PixelRect kPet{800, 400, 1136, 650};
 constexpr ScreenPoint kPress{1000, 500};
 
 ScreenPoint Offset(ScreenPoint point, int dx, int dy) { return {point.x + dx, point.y + dy}; }
@@ -30,9 +30,9 @@ TEST(ResizeGeometry, CornerDragsKeepTheAspectAndTheOppositeCorner) {
   struct Case {
     const char* what;
     ResizePart corner;
-    EditorRect start;
+    PixelRect start;
     int dx, dy;
-    EditorRect work;
+    PixelRect work;
     std::int32_t dpi;
     ResizedFrame expected;
   };
@@ -70,13 +70,13 @@ TEST(ResizeGeometry, CornerDragsKeepTheAspectAndTheOppositeCorner) {
 
 TEST(ResizeGeometry, MovesFollowThePointerAndThePointersMonitor) {
   // A second monitor at 192 DPI to the right of the first.
-  constexpr EditorRect kSecond{1920, 0, 5760, 2160};
+  constexpr PixelRect kSecond{1920, 0, 5760, 2160};
   struct Case {
     const char* what;
     ScreenPoint pointer;
-    EditorRect work;
+    PixelRect work;
     std::int32_t dpi;
-    EditorRect expected;
+    PixelRect expected;
   };
   const Case cases[] = {
       {"the grabbed point stays under the pointer", {1300, 600}, kWork, 96, {1100, 500, 1436, 750}},
@@ -93,9 +93,9 @@ TEST(ResizeGeometry, MovesFollowThePointerAndThePointersMonitor) {
 TEST(ResizeGeometry, OpeningLiftsThePetOnlySoFarThatTheButtonsFit) {
   struct Case {
     const char* what;
-    EditorRect pet;
+    PixelRect pet;
     std::int32_t dpi;
-    EditorRect expected;
+    PixelRect expected;
   };
   const Case cases[] = {
       {"at the bottom", {1566, 772, 1902, 1022}, 96, {1566, 754, 1902, 1004}},
@@ -103,7 +103,7 @@ TEST(ResizeGeometry, OpeningLiftsThePetOnlySoFarThatTheButtonsFit) {
       {"room enough: never lowered", kPet, 96, kPet},
   };
   for (const Case& c : cases) {
-    const EditorRect work = c.dpi == 96 ? kWork : EditorRect{0, 0, 3840, 1040};
+    const PixelRect work = c.dpi == 96 ? kWork : PixelRect{0, 0, 3840, 1040};
     EXPECT_EQ(OpeningFrame(c.pet, work, c.dpi), c.expected) << c.what;
   }
 }
@@ -144,17 +144,17 @@ class RecordingHost : public ResizeEditorHost {
  public:
   EditorMonitor MonitorNearest(ScreenPoint point) override { return point.x >= 1920 ? second : first; }
   std::int32_t DragDistance() override { return 10; }
-  bool Draw(const EditorRect& frame, std::int32_t dpi) override {
+  bool Draw(const PixelRect& frame, std::int32_t dpi) override {
     log.push_back("draw " + Text(frame) + " at " + std::to_string(dpi));
     return drawSucceeds;
   }
-  void Move(const EditorRect& frame) override { log.push_back("move " + Text(frame)); }
+  void Move(const PixelRect& frame) override { log.push_back("move " + Text(frame)); }
   void PetFollowFrame() override { log.push_back("follow"); }
   void PetPress(ScreenPoint p) override { log.push_back("press " + std::to_string(p.x) + "," + std::to_string(p.y)); }
   void PetClick(ScreenPoint p) override { log.push_back("click " + std::to_string(p.x) + "," + std::to_string(p.y)); }
   void PetEndEditing(bool keep) override { log.push_back(keep ? "end keep" : "end discard"); }
 
-  static std::string Text(const EditorRect& r) {
+  static std::string Text(const PixelRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
   }
@@ -192,7 +192,7 @@ TEST_F(ResizeEditing, AClickInsideReachesThePetAndADragDoesNot) {
   Release(Offset(kPress, 300, 100));
   EXPECT_EQ(host.log, (std::vector<std::string>{"press 200,100", "move 805,400,1141,650", "follow",
                                                 "move 1100,500,1436,750", "follow"}));
-  EXPECT_EQ(editor.Frame(), (EditorRect{1100, 500, 1436, 750}));
+  EXPECT_EQ(editor.Frame(), (PixelRect{1100, 500, 1436, 750}));
 }
 
 TEST_F(ResizeEditing, MovingOntoAMonitorWithAnotherDpiRedrawsAtTheSameLogicalWidth) {

@@ -32,7 +32,7 @@ struct FitCase {
   Shape shape;
   Float4 camera;
   int layered;
-  PixelRect rects[5];
+  LayoutRect rects[5];
 };
 
 void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
@@ -92,7 +92,7 @@ TEST(FitStage, RectsOtherThanTheRestingMouseStayInsideTheWindow) {
     StageLayout layout;
     FitStage(frame, size.width, size.height, layout);
     for (int i : {kRectGroundShadow, kRectHindLegs, kRectKeyboard, kRectHead}) {
-      const PixelRect& r = layout.rects[i];
+      const LayoutRect& r = layout.rects[i];
       SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " rect " << i);
       EXPECT_GE(r.x, 0);
       EXPECT_GE(r.y, 0);
@@ -101,7 +101,7 @@ TEST(FitStage, RectsOtherThanTheRestingMouseStayInsideTheWindow) {
       EXPECT_LE(r.x + r.width, size.width);
       EXPECT_LE(r.y + r.height, size.height);
     }
-    const PixelRect& mouse = layout.rects[kRectRestingMouse];
+    const LayoutRect& mouse = layout.rects[kRectRestingMouse];
     EXPECT_EQ(mouse.x % 2, 0);
     EXPECT_EQ(mouse.y % 2, 0);
   }

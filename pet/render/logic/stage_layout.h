@@ -7,9 +7,10 @@
 #include "pet/base/float4.h"
 #include "pet/behaviour/frame.h"
 
-struct PixelRect {
+// A rectangle of window pixels as the layout hands it out: origin top-left, then its size.
+struct LayoutRect {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+  friend bool operator==(const LayoutRect&, const LayoutRect&) = default;
 };
 
 enum StageRectIndex : int {
@@ -22,7 +23,7 @@ enum StageRectIndex : int {
 
 struct StageLayout {
   std::int32_t layered = 0;  // 1 when layered rendering is on (camera mode 0)
-  PixelRect rects[5];        // ground shadow, hind legs, keyboard, resting mouse, head
+  LayoutRect rects[5];        // ground shadow, hind legs, keyboard, resting mouse, head
   friend bool operator==(const StageLayout&, const StageLayout&) = default;
 };
 
