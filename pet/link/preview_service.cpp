@@ -13,7 +13,7 @@
 #include "pet/app/pet_state.h"
 #include "pet/link/preview_line_reader.h"
 #include "pet/link/preview_listing.h"
-#include "pet/link/preview_pipes.h"
+#include "platform/standard_pipes.h"
 #include "pet/link/preview_request.h"
 #include "pet/link/shape_frame_memory.h"
 #include "pet/link/skin_resources.h"

@@ -1,4 +1,4 @@
-#include "pet/link/preview_pipes.h"
+#include "platform/standard_pipes.h"
 
 #include <cerrno>
 #include <csignal>
