@@ -26,18 +26,18 @@ WakeTimer::~WakeTimer() {
 }
 
 void WakeTimer::Arm(std::int64_t delay100ns) {
-  itimerspec spec{};
+  itimerspec due{};
   const std::int64_t nanoseconds = delay100ns * 100;
-  spec.it_value.tv_sec = nanoseconds / 1000000000;
-  spec.it_value.tv_nsec = nanoseconds % 1000000000;
+  due.it_value.tv_sec = nanoseconds / 1000000000;
+  due.it_value.tv_nsec = nanoseconds % 1000000000;
   fired_ = false;
-  if (timerfd_settime(fd_, 0, &spec, nullptr) != 0) ThrowHResult(HResultFromErrno());
+  if (timerfd_settime(fd_, 0, &due, nullptr) != 0) ThrowHResult(HResultFromErrno());
 }
 
 void WakeTimer::Cancel() {
-  itimerspec spec{};
+  itimerspec due{};
   fired_ = false;
-  if (timerfd_settime(fd_, 0, &spec, nullptr) != 0) ThrowHResult(HResultFromErrno());
+  if (timerfd_settime(fd_, 0, &due, nullptr) != 0) ThrowHResult(HResultFromErrno());
 }
 
 bool WakeTimer::TakeFired() {
