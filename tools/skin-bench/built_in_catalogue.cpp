@@ -1,0 +1,21 @@
+#include "tools/skin-bench/built_in_catalogue.h"
+
+#include "pet/base/hresult.h"
+#include "platform/xml_document_reader.h"
+
+SkinFolders BuiltInCatalogueFolders() {
+  return {std::filesystem::read_symlink("/proc/self/exe").parent_path() / "skins", {}};
+}
+
+SkinSet ScanBuiltInCatalogue() {
+  SkinSet set;
+  QtXmlReader reader;
+  LoadSkinSet(set, BuiltInCatalogueFolders(), reader);
+  return set;
+}
+
+const Skin& FirstThreeMapSkin(const SkinSet& set) {
+  for (const Skin& skin : set.skins)
+    if (!skin.coatMap.empty() && !skin.limbMap.empty() && !skin.hindMap.empty()) return skin;
+  ThrowHResult(E_FAIL);
+}
