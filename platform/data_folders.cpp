@@ -1,4 +1,4 @@
-#include "pet/skins/data_folders.h"
+#include "platform/data_folders.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +24,15 @@ std::filesystem::path LocalDataFolder() {
   return home / ".local" / "share";
 }
 
-std::filesystem::path BuiltInSkinsFolder() {
+std::filesystem::path ExecutableFolder() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || executable.empty()) return {};
-  return executable.parent_path() / "skins";
+  return error ? std::filesystem::path() : executable.parent_path();
+}
+
+std::filesystem::path BuiltInSkinsFolder() {
+  const std::filesystem::path folder = ExecutableFolder();
+  return folder.empty() ? std::filesystem::path() : folder / "skins";
 }
 
 std::filesystem::path CustomSkinsFolder() {
@@ -37,3 +41,5 @@ std::filesystem::path CustomSkinsFolder() {
   const std::filesystem::path data = LocalDataFolder();
   return data.empty() ? std::filesystem::path() : data / "Purrkey" / "skins";
 }
+
+SkinFolders DefaultSkinFolders() { return {BuiltInSkinsFolder(), CustomSkinsFolder()}; }

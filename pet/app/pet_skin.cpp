@@ -9,6 +9,7 @@
 #include "pet/app/window_placement.h"
 #include "pet/link/skin_resources.h"
 #include "pet/skins/skin_set.h"
+#include "platform/data_folders.h"
 #include "platform/xml_document_reader.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "pet/app/preferences_profile.h"
 #include "pet/base/hresult.h"
-#include "pet/skins/data_folders.h"
 #include "pet/skins/file_bytes.h"
 #include "pet/skins/skin.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/xml_document_reader.h"
 

@@ -4,24 +4,18 @@
 
 #include <QMessageBox>
 #include <QWindow>
-#include <system_error>
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_menu.h"
 #include "pet/app/settings_launch_process.h"
 #include "pet/windows/skin_dialog_open.h"
+#include "platform/data_folders.h"
 #include "platform/instance.h"
 #include "platform/pet_window.h"
 
 namespace {
 
 constexpr char kSettingsMissing[] = "无法打开设置。请从完整的 Purrkey 安装包恢复 settings 文件夹。";
-
-std::filesystem::path ExecutableFolder() {
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : executable.parent_path();
-}
 
 void ShowSettingsMissingWarning(PetApp& app) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Purrkey"), QString::fromUtf8(kSettingsMissing));

@@ -9,6 +9,7 @@
 #include "pet/app/verify_skins_dialog.h"
 #include "pet/base/hresult.h"
 #include "pet/windows/skin_dialog.h"
+#include "platform/data_folders.h"
 #include "platform/xml_document_reader.h"
 
 namespace {

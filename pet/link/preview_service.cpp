@@ -18,6 +18,7 @@
 #include "pet/link/shape_frame_memory.h"
 #include "pet/link/skin_resources.h"
 #include "pet/skins/skin_set.h"
+#include "platform/data_folders.h"
 #include "platform/xml_document_reader.h"
 
 namespace {

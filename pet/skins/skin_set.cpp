@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "pet/skins/data_folders.h"
 #include "pet/skins/skin_file.h"
 
 namespace {
@@ -109,8 +108,6 @@ void RemoveReplaced(SkinSet& set) {
 }
 
 }  // namespace
-
-SkinFolders DefaultSkinFolders() { return {BuiltInSkinsFolder(), CustomSkinsFolder()}; }
 
 void LoadSkinSet(SkinSet& set, const SkinFolders& folders, XmlReader& reader) {
   set.skins = {ClassicSkin()};

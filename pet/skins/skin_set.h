@@ -13,9 +13,6 @@ struct SkinFolders {
   std::filesystem::path custom;
 };
 
-// The built-in folder beside the executable and the per-user custom folder.
-SkinFolders DefaultSkinFolders();
-
 struct SkinSet {
   std::vector<Skin> skins;                                 // classic first, ids unique
   std::vector<std::u16string> rejected;                    // root-relative paths, in reading order

@@ -7,6 +7,7 @@
 #include "pet/windows/skin_dialog.h"
 #include "pet/windows/skin_dialog_layout.h"
 #include "pet/windows/skin_dialog_switch.h"
+#include "platform/data_folders.h"
 #include "platform/pet_window.h"
 #include "platform/screen.h"
 

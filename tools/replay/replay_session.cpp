@@ -6,6 +6,7 @@
 #include "pet/base/hresult.h"
 #include "pet/link/skin_resources.h"
 #include "pet/skins/shape.h"
+#include "platform/data_folders.h"
 #include "platform/xml_document_reader.h"
 #include "tools/replay/frame_table.h"
 
