@@ -5,49 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_descriptor.h"
+
 namespace {
 
 constexpr std::int32_t kErrorAccessDenied = 5;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, reporting the error a deferred write may surface only here.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-HRESULT WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return HResultFromErrno();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return S_OK;
-}
 
 HRESULT WriteAndFlush(const std::filesystem::path& file, std::string_view bytes) {
   FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) return HResultFromErrno();
   if (const HRESULT hr = WriteAll(fd.get(), bytes); Failed(hr)) return hr;
   if (::fsync(fd.get()) != 0) return HResultFromErrno();
-  if (fd.Close() != 0) return HResultFromErrno();
-  return S_OK;
+  return fd.Close();
 }
 
 bool IsReadOnly(const std::filesystem::path& file) {

@@ -12,43 +12,31 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_descriptor.h"
+
 namespace {
 
 HRESULT ReadWholeFile(const std::string& path, QByteArray& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return HResultFromErrno();
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return HResultFromErrno();
   char chunk[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const HRESULT hr = HResultFromErrno();
-      ::close(fd);
-      return hr;
+      return HResultFromErrno();
     }
-    if (n == 0) break;
+    if (n == 0) return S_OK;
     bytes.append(chunk, n);
   }
-  ::close(fd);
-  return S_OK;
 }
 
 HRESULT WriteWholeFile(const std::string& path, const QByteArray& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return HResultFromErrno();
-  qsizetype written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const HRESULT hr = HResultFromErrno();
-      ::close(fd);
-      return hr;
-    }
-    written += n;
-  }
-  if (::close(fd) != 0) return HResultFromErrno();
-  return S_OK;
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return HResultFromErrno();
+  const HRESULT hr = WriteAll(fd.get(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (Failed(hr)) return hr;
+  return fd.Close();
 }
 
 }  // namespace

@@ -6,21 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_descriptor.h"
+
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Anything else could be a file another user placed to receive our frames.
 bool IsPrivateObjectOfThisUser(const struct stat& status) {
@@ -38,7 +26,7 @@ HRESULT Map(int fd, std::size_t size, int protection, std::uint8_t*& data) {
 
 HRESULT SharedMemoryMapping::OpenExisting(const std::string& name, std::span<const std::size_t> sizes,
                                           std::unique_ptr<SharedMemoryMapping>& mapping) {
-  Descriptor fd(::shm_open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
+  FileDescriptor fd(::shm_open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
   if (fd.get() < 0) return HResultFromErrno();
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return HResultFromErrno();
@@ -57,7 +45,7 @@ HRESULT SharedMemoryMapping::OpenExisting(const std::string& name, std::span<con
 HRESULT SharedMemoryMapping::CreateReadOnly(const std::string& name, std::size_t size,
                                             std::unique_ptr<SharedMemoryMapping>& mapping) {
   if (size == 0) return E_INVALIDARG;
-  Descriptor fd(::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  FileDescriptor fd(::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (fd.get() < 0) return HResultFromErrno();
   std::uint8_t* data = nullptr;
   HRESULT hr = ::ftruncate(fd.get(), static_cast<off_t>(size)) == 0 ? S_OK : HResultFromErrno();

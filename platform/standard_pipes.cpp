@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_descriptor.h"
+
 namespace {
 
 bool IsPipe(int fd) {
@@ -25,14 +27,4 @@ long ReadStandardInput(char* buffer, std::size_t capacity) {
   }
 }
 
-HRESULT WriteStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return HResultFromErrno();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return S_OK;
-}
+HRESULT WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
