@@ -29,7 +29,7 @@ void PaintBody(inout vec4 acc, vec2 q, float d, float p, int steps, vec3 fur) {
   if (BellyMap()) bellyColour = CoatColour(bellyColour, BodyCoat(t));
   bellyColour *= SoftLight(t, vec2(835.0, 560.0), vec2(80.0, 130.0));
   colour = mix(colour, bellyColour, belly);
-  Paint(acc, kOutline, outline * (1.0 - fill));
+  Paint(acc, kOutline, outline);
   Paint(acc, Grain(colour, q), fill);
 }
 

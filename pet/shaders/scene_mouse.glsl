@@ -23,17 +23,17 @@ vec4 ComputerMouse(vec2 m, float pm, int steps, vec2 buttons) {
   vec3 button = shell + 0.46 * (SkinOr(skinMouseButton, vec3(1.0, 0.64, 0.425)) - shell);
   vec3 shaded = shell * vec3(0.937, 0.913, 0.896);
   vec3 trim = MouseTrimColour();
-  float line = 2.4;
-  // contact shadow on the desk, then the shell with its outline
+  // the outline straddles the shell's edge, a little finer than the cat's
+  float line = 3.6;
+  // contact shadow on the desk, then the shell; its outline goes on last, over the front wall
   float contact = PathDistance(19, m, pm, steps);
   Paint(acc, kOutline, 0.22 * Cover(contact + 1.0, pm * 3.0));
   float body = PathDistance(11, m, pm, steps);
   if (body > line + 2.0 * pm) return acc;
-  Paint(acc, kOutline, Cover(body - line, pm));
   // the back rounds away from the light: lighter on the upper left, a touch darker at the far edge
   vec2 u = m / vec2(50.0, 68.0) - vec2(0.0, 0.4);
   float dome = 1.0 + 0.035 * clamp(-0.6 * u.x - 0.5 * u.y, -1.0, 1.0) - 0.025 * Smooth01(dot(u, u) - 0.4);
-  Paint(acc, shell * dome, Cover(body + line, pm));
+  Paint(acc, shell * dome, Cover(body, pm));
   float front = PathDistance(12, m, pm, steps);
   Paint(acc, shaded * (0.97 + 0.03 * clamp((m.y - 84.0) / 10.0, -1.0, 1.0)), Cover(front, pm));
   Paint(acc, kOutline, 0.55 * Band(front, 0.7, pm) * Cover(-body - line - 1.0, pm));
@@ -52,6 +52,7 @@ vec4 ComputerMouse(vec2 m, float pm, int steps, vec2 buttons) {
   float wheel = PathDistance(16, m, pm, steps);
   Paint(acc, shaded * (1.0 + 0.06 * clamp((51.0 - m.y) / 9.0, -1.0, 1.0)), Cover(wheel, pm));
   Paint(acc, vec3(1.0), 0.4 * Cover(PathDistance(18, m, pm, steps) + 2.0, pm * 6.0));
+  Paint(acc, kOutline, Band(body, line, pm));
   return acc;
 }
 

@@ -14,9 +14,9 @@ struct Paw {
 
 vec2 ShoulderPoint(float side) {
   // at the sides of the chest, below the chin; the body grows upwards with BODY_LENGTH
-  float y = 711.0 - (711.0 - 462.0) * (384.0 + BodyRise()) / 384.0;
+  float y = 711.0 - (711.0 - 488.0) * (384.0 + BodyRise()) / 384.0;
   float widen = 1.0 + (BodyFullness() - 1.0) * 0.6;
-  return vec2(835.0 + side * 70.0 * widen, y);
+  return vec2(835.0 + side * 72.0 * widen, y);
 }
 
 // Attention as the mouse paw uses it: the pointer's liveliness, limited by how far the paw is on.
@@ -29,7 +29,7 @@ Paw TypingPaw(int index) {
   vec4 raised = handData[index * 4];
   vec4 down = handData[index * 4 + 2];
   paw.press = clamp(raised.w, 0.0, 1.0);  // reaches out a little ahead of the engagement
-  vec2 rest = vec2(835.0 + paw.side * 57.0, 734.0);
+  vec2 rest = vec2(835.0 + paw.side * 62.0, 734.0);
   vec2 key = StageFromCamera(raised.xy) + vec2(0.0, -4.0);
   vec2 touch = StageFromCamera(down.xy);
   paw.paw = mix(rest, key, paw.press);
@@ -39,7 +39,7 @@ Paw TypingPaw(int index) {
   if (index == 1) {
     // on the mouse the cat leans towards it: the shoulder comes down and out
     float onMouse = MousePawWeight() * (1.0 - paw.press);
-    vec2 palm = StageFromCamera(kMouseHome + MouseOffset() + vec2(8.0, 6.0));
+    vec2 palm = StageFromCamera(kMouseHome + MouseOffset() + vec2(2.0, -18.0));
     paw.shoulder += vec2(-10.0, 14.0) * onMouse;
     paw.desk = onMouse;
     paw.paw = mix(paw.paw, palm, onMouse);
@@ -76,7 +76,7 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   // on the desk the leg comes down the chest first and the forearm rests flat
   elbow = mix(elbow, vec2(mix(paw.shoulder.x, wrist.x, 0.2), wrist.y - 14.0), paw.desk);
   vec2 nearest = ArcNearest(q, paw.shoulder, elbow, wrist, steps);
-  float arm = nearest.x - mix(55.0, 42.0, Smooth01(nearest.y * 1.15)) * girth;
+  float arm = nearest.x - mix(51.0, 43.0, Smooth01(nearest.y * 1.15)) * girth;
   // the mitten, seen from above: wider than long, toes towards the far end
   vec2 local = vec2(dot(q - paw.paw, across), dot(q - paw.paw, along));
   vec2 radii = vec2(47.0, 38.0 + 3.0 * paw.lift) * scale;
