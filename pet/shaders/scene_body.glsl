@@ -96,23 +96,26 @@ void PaintHindLegs(inout vec4 acc, vec2 q, float p, int steps, vec3 fur) {
 float RuffDistance(vec2 q) {
   if (!LongHair()) return 1e4;
   float chin = HeadCentreRest().y + 136.0 * HeadSize();
-  vec2 r = q - vec2(835.0, chin + 6.0);
+  vec2 r = q - vec2(835.0, chin + 36.0);
   if (abs(r.x) > 180.0 || r.y < -140.0 || r.y > 170.0) return 1e4;
   float widen = 1.0 + (BodyFullness() - 1.0) * 0.5;
-  float d = EllipseDistance(r, vec2(126.0 * widen, 104.0));
-  // pointed tufts along the lower edge, the middle ones longest
+  float d = EllipseDistance(r, vec2(150.0 * widen, 86.0));
+  // pointed tufts round the sides and the lower edge, the middle ones longest
   float angle = atan(r.x, r.y);
-  float lower = Smooth01((r.y + 20.0) / 50.0);
+  float lower = Smooth01((r.y + 60.0) / 60.0);
   float tufts = 0.5 + 0.5 * cos(angle * 11.0);
-  return d - lower * (2.0 + 26.0 * tufts * tufts) * (1.0 - 0.3 * abs(angle));
+  return d - lower * (2.0 + 24.0 * tufts * tufts) * (1.0 - 0.25 * abs(angle));
 }
 
 void PaintRuff(inout vec4 acc, vec2 q, float p, vec3 fur) {
   float d = RuffDistance(q);
   if (d > 8.0) return;
   vec2 t = BodyTablePoint(q);
-  vec3 colour = CoatColour(mix(fur, BellyColour(), 0.85), BodyCoat(t));
-  colour *= SoftLight(q, vec2(835.0, HeadCentreRest().y + 170.0), vec2(110.0, 80.0));
+  // cream at the chest, the fur's own colour towards the shoulders
+  vec2 centre = vec2(835.0, HeadCentreRest().y + 170.0);
+  float chest = 1.0 - Smooth01((abs(q.x - 835.0) - 50.0) / 80.0);
+  vec3 colour = CoatColour(mix(fur, BellyColour(), 0.25 + 0.65 * chest), BodyCoat(t));
+  colour *= SoftLight(q, centre, vec2(110.0, 80.0));
   // a soft inner line for the fur's layers, then the outline
   Paint(acc, kOutline, Cover(d - 3.8, p));
   Paint(acc, Grain(colour, q), Cover(d + 3.8, p));
