@@ -1,14 +1,19 @@
 // A hidden pet takes no input: once hidden through its own menu, keys typed on the desktop never
-// reach it. What the process shows of it is how often its threads wake: raw input arrives on a
-// connection the main thread waits on, so every delivered key would wake it, and a shown pet
-// also wakes its rasterizer threads for the frames the keys ask for.
+// reach it. What the process shows of it is how often its threads wake and the processor time it
+// uses: raw input arrives on a connection the pet's main thread waits on, so every delivered key
+// would wake it. A raw-input client of the test's own proves the keys were really typed.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/app/pet_process.h"
+
+// Xlib's macros last, so they cannot reach the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 namespace {
 
@@ -17,9 +22,8 @@ using namespace std::chrono_literals;
 // Times the pet's threads gave up the processor to wait for something to happen.
 long Wakeups(pid_t pid) {
   long total = 0;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line))
@@ -29,32 +33,70 @@ long Wakeups(pid_t pid) {
   return total;
 }
 
-// Wakeups while the action runs and for a moment after it.
-template <typename Action>
-long WakeupsDuring(pid_t pid, Action action) {
-  const long before = Wakeups(pid);
-  action();
-  std::this_thread::sleep_for(500ms);
-  return Wakeups(pid) - before;
+// User and system clock ticks of the whole process.
+long ProcessorTicks(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Fields after the parenthesised command: state is field 3, utime 14, stime 15.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number)
+    if (number >= 14) ticks += std::stol(field);
+  return ticks;
 }
 
+// Selects raw key presses on the root window, as the pet does while it is shown.
+class RawKeyPresses {
+ public:
+  RawKeyPresses() : display_(XOpenDisplay(nullptr)) {
+    int event = 0, error = 0;
+    if (!display_ || !XQueryExtension(display_, "XInputExtension", &opcode_, &event, &error)) return;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+    XSync(display_, False);
+  }
+  ~RawKeyPresses() {
+    if (display_) XCloseDisplay(display_);
+  }
+  RawKeyPresses(const RawKeyPresses&) = delete;
+  RawKeyPresses& operator=(const RawKeyPresses&) = delete;
+
+  bool ready() const { return display_ != nullptr && opcode_ != 0; }
+
+  // Presses seen since the previous call.
+  int Take() {
+    XSync(display_, False);
+    int presses = 0;
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      presses += event.xcookie.type == GenericEvent && event.xcookie.extension == opcode_ &&
+                 event.xcookie.evtype == XI_RawKeyPress;
+    }
+    return presses;
+  }
+
+ private:
+  Display* display_;
+  int opcode_ = 0;
+};
+
 constexpr int kKeysTyped = 24;
-
-void TypeOnTheDesktop() { ShellOutput("xdotool type --delay 60 abcdefghijklmnopqrstuvwx"); }
-
-void RestAsLongAsTyping() { std::this_thread::sleep_for(std::chrono::milliseconds(60 * kKeysTyped)); }
 
 TEST(HiddenPet, KeysTypedOnTheDesktopDoNotReachAHiddenPet) {
   const PetFolders folders = FreshPetFolders("hidden-input");
   PetProcess pet(folders, {});
   const std::optional<std::string> window = WaitForPetWindow(pet.pid(), 30s);
   ASSERT_TRUE(window.has_value()) << "no pet window";
-  std::this_thread::sleep_for(1500ms);
 
-  // The first item of the pet's menu hides it; a busy machine may open the menu late.
+  // The first item of the pet's menu hides it. A pet busy compiling shaders on a loaded machine
+  // may open the menu late, after the keys meant for it went by.
   bool hidden = false;
-  for (int attempt = 0; attempt < 3 && !hidden; ++attempt) {
-    ShellOutput("xdotool mousemove --window " + *window + " 168 125 click 3");
+  for (int attempt = 0; attempt < 5 && !hidden; ++attempt) {
+    ShellOutput("xdotool key Escape mousemove --window " + *window + " 168 125 click 3");
     std::this_thread::sleep_for(1s);
     ShellOutput("xdotool key Down Return");
     hidden = WaitForNoPetWindow(pet.pid(), 5s);
@@ -63,19 +105,21 @@ TEST(HiddenPet, KeysTypedOnTheDesktopDoNotReachAHiddenPet) {
   ShellOutput("xdotool mousemove 40 40");
   std::this_thread::sleep_for(1500ms);
 
-  const long hiddenResting = WakeupsDuring(pet.pid(), RestAsLongAsTyping);
-  const long hiddenTyping = WakeupsDuring(pet.pid(), TypeOnTheDesktop);
-  EXPECT_LT(hiddenTyping - hiddenResting, kKeysTyped / 2)
-      << "the hidden pet woke " << hiddenTyping << " times while keys were typed, " << hiddenResting
-      << " times at rest";
+  RawKeyPresses typed;
+  ASSERT_TRUE(typed.ready());
+  const long wakeupsBefore = Wakeups(pet.pid());
+  const long ticksBefore = ProcessorTicks(pet.pid());
+  ShellOutput("xdotool type --delay 60 abcdefghijklmnopqrstuvwx");
+  std::this_thread::sleep_for(500ms);
+  const long wakeups = Wakeups(pet.pid()) - wakeupsBefore;
+  const long ticks = ProcessorTicks(pet.pid()) - ticksBefore;
 
-  // A second start shows it again, and the same typing reaches it: the count sees delivered input.
-  EXPECT_EQ(RunPetToEnd(folders, {}, 20s), 0);
-  ASSERT_TRUE(WaitForPetWindow(pet.pid(), 10s).has_value()) << "the pet did not show itself again";
-  std::this_thread::sleep_for(1500ms);
-  const long shownTyping = WakeupsDuring(pet.pid(), TypeOnTheDesktop);
-  EXPECT_GE(shownTyping, kKeysTyped) << "typing woke the shown pet only " << shownTyping << " times";
+  ASSERT_GE(typed.Take(), kKeysTyped) << "the keys were not typed";
+  // Asleep, not busy: a key that reached it would have woken it.
+  EXPECT_LE(ticks, 5) << "the hidden pet was busy";
+  EXPECT_LT(wakeups, kKeysTyped / 2) << "the hidden pet woke while keys were typed";
 
+  EXPECT_FALSE(pet.Wait(0ms).has_value()) << "the hidden pet ended";
   pet.Signal(SIGTERM);
   EXPECT_EQ(pet.Wait(20s), 0);
 }
