@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "pet/base/hresult.h"
+
 PetState::PetState(std::unique_ptr<PetRenderer> petRenderer, const Shape& shape)
     : renderer(std::move(petRenderer)), shape_(shape) {
   ResetFrame(frameState, shape_);
@@ -11,6 +13,15 @@ void PetState::Reset() { ResetFrame(frameState, shape_); }
 
 void PetState::Update(int width, int height, double now, double step, const FrameInput& input, bool present) {
   UpdateFrame(frameState, *renderer, width, height, now, step, input, present);
+}
+
+HRESULT PetState::RenderStill(int width, int height) {
+  try {
+    Update(width, height, 0, 0, FrameInput{}, false);
+    return S_OK;
+  } catch (const HResultError& failure) {
+    return failure.code();
+  }
 }
 
 void PetState::SetShape(const Shape& shape) {

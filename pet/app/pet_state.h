@@ -18,6 +18,10 @@ class PetState {
   // One frame; throws HResultError when the renderer fails.
   void Update(int width, int height, double now, double step, const FrameInput& input, bool present);
 
+  // One frame at time 0 with no pointer and no keys, not presented, for a picture read back
+  // afterwards. A failed render is returned, and the renderer stays usable for the next one.
+  HRESULT RenderStill(int width, int height);
+
   // Does nothing when the values equal the active ones; otherwise the next frame lays out the
   // stage and rebakes the layers for the new shape.
   void SetShape(const Shape& shape);

@@ -85,22 +85,11 @@ class PreviewService {
     }
     app_.pet->SetCameraMode(request.camera);
     app_.pet->SetShape(request.shape.value_or(skin.shape));
-    if (const HRESULT hr = RenderStill(request.width, request.height); Failed(hr)) return hr;
+    if (const HRESULT hr = app_.pet->RenderStill(request.width, request.height); Failed(hr)) return hr;
     if (request.output == PreviewOutput::kSharedMemory) return frame_->WriteFrame(*app_.pet->renderer);
     const std::optional<fs::path> file = OutputFile(folder_, OutputFileName(request));
     if (!file) return HResultFromErrno(EACCES);
     return app_.pet->renderer->SaveFramePng(file->string());
-  }
-
-  // One frame at time 0 with no pointer and no keys, not presented. A failed render answers
-  // "error" for this request only; the renderer stays usable for the next one.
-  HRESULT RenderStill(int width, int height) {
-    try {
-      app_.pet->Update(width, height, 0, 0, FrameInput{}, false);
-      return S_OK;
-    } catch (const HResultError& failure) {
-      return failure.code();
-    }
   }
 
   PetApp& app_;

@@ -39,16 +39,6 @@ HRESULT CreatePreviewPet(const Shape& shape, std::unique_ptr<PetState>& pet) {
   return S_OK;
 }
 
-HRESULT RenderStill(PetState& pet, int width, int height) {
-  try {
-    pet.Reset();
-    pet.Update(width, height, 0, 0, FrameInput{}, false);
-    return S_OK;
-  } catch (const HResultError& failure) {
-    return failure.code();
-  }
-}
-
 }  // namespace
 
 int PreviewSupersampling(int width, int height) { return width <= 1024 && height <= 1024 ? 2 : 1; }
@@ -100,7 +90,8 @@ HRESULT SkinPreviewRenderer::Render(const Skin& skin, int width, int height, Pre
   const int factor = PreviewSupersampling(width, height);
   const int sourceWidth = width * factor;
   const int sourceHeight = height * factor;
-  if (const HRESULT hr = RenderStill(*pet_, sourceWidth, sourceHeight); Failed(hr)) return hr;
+  pet_->Reset();
+  if (const HRESULT hr = pet_->RenderStill(sourceWidth, sourceHeight); Failed(hr)) return hr;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(sourceWidth) * sourceHeight * 4);
   if (const HRESULT hr = pet_->renderer->ReadPixels(0, 0, static_cast<unsigned>(sourceWidth),
                                                      static_cast<unsigned>(sourceHeight), rgba.data());
