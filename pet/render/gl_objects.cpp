@@ -17,42 +17,24 @@ void GlObject::Reset() {
   id_ = 0;
 }
 
+namespace {
 
-GlObject NewTexture() {
+using GlGenerator = void(GLAPIENTRY*)(GLsizei, GLuint*);
+
+GlObject Generate(GlKind kind, GlGenerator generate) {
   GLuint id = 0;
-  glGenTextures(1, &id);
-  return GlObject(GlKind::kTexture, id);
+  generate(1, &id);
+  return GlObject(kind, id);
 }
 
-GlObject NewFramebuffer() {
-  GLuint id = 0;
-  glGenFramebuffers(1, &id);
-  return GlObject(GlKind::kFramebuffer, id);
-}
+}  // namespace
 
-GlObject NewBuffer() {
-  GLuint id = 0;
-  glGenBuffers(1, &id);
-  return GlObject(GlKind::kBuffer, id);
-}
-
-GlObject NewSampler() {
-  GLuint id = 0;
-  glGenSamplers(1, &id);
-  return GlObject(GlKind::kSampler, id);
-}
-
-GlObject NewQuery() {
-  GLuint id = 0;
-  glGenQueries(1, &id);
-  return GlObject(GlKind::kQuery, id);
-}
-
-GlObject NewVertexArray() {
-  GLuint id = 0;
-  glGenVertexArrays(1, &id);
-  return GlObject(GlKind::kVertexArray, id);
-}
+GlObject NewTexture() { return Generate(GlKind::kTexture, glGenTextures); }
+GlObject NewFramebuffer() { return Generate(GlKind::kFramebuffer, glGenFramebuffers); }
+GlObject NewBuffer() { return Generate(GlKind::kBuffer, glGenBuffers); }
+GlObject NewSampler() { return Generate(GlKind::kSampler, glGenSamplers); }
+GlObject NewQuery() { return Generate(GlKind::kQuery, glGenQueries); }
+GlObject NewVertexArray() { return Generate(GlKind::kVertexArray, glGenVertexArrays); }
 
 HRESULT TakeGlError() {
   HRESULT hr = S_OK;
