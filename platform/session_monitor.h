@@ -21,12 +21,10 @@ class SessionMonitor : public QObject {
 
   // Lock, unlock and the session's Active property. False when there is no login session to watch.
   bool WatchSession();
-  void UnwatchSession();
 
   // Suspend and resume, and the display going off and on (screen saver). False when neither
   // source can be watched.
   bool WatchPower();
-  void UnwatchPower();
 
  private slots:
   void OnPrepareForSleep(bool start);
@@ -37,6 +35,8 @@ class SessionMonitor : public QObject {
   void OnScreenSaverActiveChanged(bool active);
 
  private:
+  void UnwatchSession();
+  void UnwatchPower();
   void SendDisplayStatus(std::uint32_t value);
   void SessionActiveChanged(bool active);
 

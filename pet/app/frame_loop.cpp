@@ -29,7 +29,8 @@ void Tick(PetApp& app) {
 void RunFrameLoop(PetApp& app) {
   FitToMonitor(app, true);
   app.running = true;
-  if (!app.capture) app.powerWatched = app.session->WatchPower();
+  // Without logind or a screen saver the pet simply never pauses for suspend or a dark display.
+  if (!app.capture) app.session->WatchPower();
   AddTrayIcon(app);
   ShowPet(app, true);
 

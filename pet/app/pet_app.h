@@ -68,8 +68,6 @@ class PetApp {
   // Registrations, all absent until made.
   std::unique_ptr<TrayIcon> tray;
   std::unique_ptr<SessionMonitor> session;
-  bool sessionWatched = false;
-  bool powerWatched = false;
   std::unique_ptr<TerminationSignals> terminationSignals;
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<PostedMessageListener> showListener;

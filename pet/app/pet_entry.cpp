@@ -116,7 +116,8 @@ void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
     app.session = std::make_unique<SessionMonitor>([target](WindowMessage message, WParam wParam, LParam lParam) {
       PetWindowProc(target, message, wParam, lParam);
     });
-    if (!app.capture) app.sessionWatched = app.session->WatchSession();
+    // Without a login session to watch the pet simply never pauses for one.
+    if (!app.capture) app.session->WatchSession();
     app.terminationSignals = std::make_unique<TerminationSignals>([target] { PetWindowProc(target, WM_CLOSE, 0, 0); });
   }
   RunMode(app, commandLine);
