@@ -559,7 +559,7 @@ HRESULT PetRenderer::RenderHitTest(const Frame& frame, HitTestResult& result) {
 HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   HRESULT hr = surface_->MakeCurrent();
   if (Failed(hr)) return hr;
-  const Float4& options = skin.colours[25];  // skinCoatOptions
+  const Float4& options = skin.colours[kSkinCoatOptions];
   const bool panels = options.x > 0.5f;
   GlObject coatMap, coatPanels, limbPanels, hindPanels;
   if (!skin.coatMapPath.empty()) {

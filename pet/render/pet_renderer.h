@@ -16,13 +16,14 @@
 #include "pet/render/logic/partial_redraw.h"
 #include "pet/render/logic/tail_composite.h"
 #include "pet/render/shader_source.h"
+#include "pet/skins/skin.h"
 #include "platform/gl_surface.h"
 
 class PresentLayer;
 
 // What a skin brings to the GPU.
 struct SkinResources {
-  std::array<Float4, 27> colours{};  // the Skin block, as the skin file fills it
+  SkinConstants colours{};  // the Skin block, as the skin file fills it
   std::string coatMapPath;           // empty: no such map
   std::string limbMapPath;
   std::string hindMapPath;

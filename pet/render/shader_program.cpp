@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pet/behaviour/frame.h"
+#include "pet/skins/skin.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ struct BlockBinding {
   GLint size;
 };
 
-constexpr BlockBinding kBlocks[] = {{"Frame", 0, static_cast<GLint>(sizeof(Frame))}, {"Layers", 1, 80}, {"Skin", 2, 432}};
+constexpr BlockBinding kBlocks[] = {{"Frame", 0, static_cast<GLint>(sizeof(Frame))}, {"Layers", 1, 80}, {"Skin", 2, static_cast<GLint>(sizeof(SkinConstants))}};
 
 struct SamplerUnit {
   const char* name;

@@ -75,12 +75,12 @@ TEST(PanelShaders, LoadOnlyForSkinsThatNeedThemAndAllOrNothing) {
   std::unique_ptr<PetRenderer> renderer;
   ASSERT_EQ(MakeProbeRenderer(renderer, {{"209.glsl", "void main() { broken }\n"}}), S_OK);
   SkinResources plain;
-  plain.colours[14].x = 1;  // skinInfo: a skin from a file
+  plain.colours[kSkinInfo].x = 1;  // a skin from a file
   ASSERT_EQ(renderer->ApplySkinResources(plain), S_OK);
   EXPECT_FALSE(renderer->IsShaderLoaded(208));
 
   SkinResources bellyMap = plain;
-  bellyMap.colours[25].y = 1;  // skinCoatOptions: belly map on
+  bellyMap.colours[kSkinCoatOptions].y = 1;  // belly map on
   EXPECT_EQ(renderer->ApplySkinResources(bellyMap), E_INVALIDARG);
   EXPECT_FALSE(renderer->IsShaderLoaded(208)) << "208 is not kept when 209 fails";
   EXPECT_FALSE(renderer->IsShaderLoaded(210));
