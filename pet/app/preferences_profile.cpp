@@ -4,16 +4,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "pet/base/text.h"
+
 namespace {
-
-constexpr std::string_view kWhiteSpace = " \t\r\v\f";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kWhiteSpace) - first + 1);
-}
 
 std::string_view Unquote(std::string_view s) {
   if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
@@ -31,23 +24,23 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 ProfileText::ProfileText(std::string_view text) {
-  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  text = WithoutUtf8Bom(text);
   std::string section;
   bool inSection = false;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    const std::string_view line = TrimWhiteSpace(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.starts_with('[')) {
       const std::size_t close = line.find(']');
       inSection = close != std::string_view::npos;
-      if (inSection) section = Trim(line.substr(1, close - 1));
+      if (inSection) section = TrimWhiteSpace(line.substr(1, close - 1));
       continue;
     }
     const std::size_t equals = line.find('=');
     if (!inSection || equals == std::string_view::npos) continue;
-    entries_.push_back({section, std::string(Trim(line.substr(0, equals))),
-                        std::string(Unquote(Trim(line.substr(equals + 1))))});
+    entries_.push_back({section, std::string(TrimWhiteSpace(line.substr(0, equals))),
+                        std::string(Unquote(TrimWhiteSpace(line.substr(equals + 1))))});
   }
 }
 

@@ -5,20 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "pet/base/text.h"
+
 namespace {
-
-constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kWhiteSpace) - first + 1);
-}
 
 // An integer with optional surrounding white space and an optional leading sign.
 std::optional<std::int32_t> ParseInteger(std::string_view field) {
-  field = Trim(field);
+  field = TrimWhiteSpace(field);
   const bool plus = field.starts_with('+');
   if (plus) field.remove_prefix(1);
   if (plus && field.starts_with('-')) return std::nullopt;
@@ -70,7 +63,7 @@ std::vector<ShapePreset> ReadShapePresets(const std::filesystem::path& folder) {
   int used = 0;
   for (bool first = true; std::getline(in, line); first = false) {
     std::string_view text = line;
-    if (first && text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+    if (first) text = WithoutUtf8Bom(text);
     if (const std::optional<Shape> shape = ParsePresetLine(text)) {
       presets.push_back({"自定义造型 " + std::to_string(++used), *shape});
     }
