@@ -103,30 +103,24 @@ int main(int argc, char** argv) {
     }
     const StartupOptions options = ParseStartupOptions(argc, argv);
     if (!options.program.empty()) ThrowHResult(E_INVALIDARG);
-    const std::filesystem::path keptCache =
-        options.warmCache ? std::filesystem::temp_directory_path() / ("purrkey-headless-cache-" + std::to_string(getpid()))
-                          : std::filesystem::path();
-    double ms[kPhases];
-    if (options.warmCache) {
-      RunFolders folders(keptCache);
-      MeasureInChild(folders.Environment(), ms);
-    }
+    const SharedCache cache(options.warmCache);
     std::vector<double> phases[kPhases], totals;
-    for (int run = 0; run < options.runs; ++run) {
-      RunFolders folders(keptCache);
+    for (int run = options.warmCache ? 0 : 1; run <= options.runs; ++run) {  // run 0 warms the cache
+      RunFolders folders(cache.path());
+      double ms[kPhases];
       if (!MeasureInChild(folders.Environment(), ms)) {
-        std::fprintf(stderr, "run %d failed\n", run + 1);
+        std::fprintf(stderr, "run %d failed\n", run);
         return 1;
       }
+      if (run == 0) continue;
       // Context, renderer, skin and first frame: the start; the next frame is for comparison.
       const double total = ms[0] + ms[1] + ms[2] + ms[3];
       std::printf("run %2d  context %6.1f  renderer %7.1f  skin %5.1f  first frame %7.1f  next full frame %5.1f"
                   "  start %7.1f ms  |  three-map skin %6.1f  its first frame %7.1f ms\n",
-                  run + 1, ms[0], ms[1], ms[2], ms[3], ms[4], total, ms[5], ms[6]);
+                  run, ms[0], ms[1], ms[2], ms[3], ms[4], total, ms[5], ms[6]);
       for (int i = 0; i < kPhases; ++i) phases[i].push_back(ms[i]);
       totals.push_back(total);
     }
-    if (!keptCache.empty()) std::filesystem::remove_all(keptCache);
     std::printf("medians of %d %s-cache runs at %d x %d:", options.runs, options.warmCache ? "warm" : "cold", kWidth,
                 kHeight);
     for (int i = 0; i < kPhases; ++i) std::printf(" %s %.1f ms,", kPhaseNames[i], Median(phases[i]));

@@ -33,17 +33,27 @@ bool IsReplaced(std::string_view entry) {
 
 }  // namespace
 
-RunFolders::RunFolders(const fs::path& keptCache) : root_(MakeTemporaryFolder()) {
+SharedCache::SharedCache(bool warm) {
+  if (warm) path_ = MakeTemporaryFolder();
+}
+
+SharedCache::~SharedCache() {
+  std::error_code ignored;  // as for RunFolders
+  if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+RunFolders::RunFolders(const fs::path& sharedCache) : root_(MakeTemporaryFolder()) {
   fs::create_directory(root_ / "runtime");
   fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
   fs::create_directories(root_ / "data");
   fs::create_directories(root_ / "config");
-  cache_ = keptCache.empty() ? root_ / "cache" : keptCache;
+  cache_ = sharedCache.empty() ? root_ / "cache" : sharedCache;
   fs::create_directories(cache_);
 }
 
+// A folder left in /tmp is no reason to stop measuring.
 RunFolders::~RunFolders() {
-  std::error_code ignored;  // a folder left in /tmp is no reason to stop measuring
+  std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-// Runtime (0700), data, config and cache folders for one child, removed with the object. With a
-// kept cache folder every run shares it, so the GL driver's shader cache can stay warm.
+// Runtime (0700), data, config and cache folders for one child, removed with the object. Given a
+// shared cache folder the child uses that one instead, so the GL driver's shader cache stays warm.
 class RunFolders {
  public:
-  explicit RunFolders(const std::filesystem::path& keptCache = {});
+  explicit RunFolders(const std::filesystem::path& sharedCache = {});
   ~RunFolders();
   RunFolders(const RunFolders&) = delete;
   RunFolders& operator=(const RunFolders&) = delete;
@@ -21,6 +21,20 @@ class RunFolders {
  private:
   std::filesystem::path root_;
   std::filesystem::path cache_;
+};
+
+// The cache folder every run shares with --warm-cache, removed with the object; empty without.
+class SharedCache {
+ public:
+  explicit SharedCache(bool warm);
+  ~SharedCache();
+  SharedCache(const SharedCache&) = delete;
+  SharedCache& operator=(const SharedCache&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };
 
 // Starts `program` with `arguments` and `environment`; standard output goes to outputFd unless it

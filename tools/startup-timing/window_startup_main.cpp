@@ -133,27 +133,21 @@ int main(int argc, char** argv) {
     XSetErrorHandler(IgnoreXError);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
-    const std::filesystem::path keptCache =
-        options.warmCache ? std::filesystem::temp_directory_path() / ("purrkey-startup-cache-" + std::to_string(getpid()))
-                          : std::filesystem::path();
-    if (options.warmCache) {
-      RunFolders folders(keptCache);
-      TimeOneStart(display, options.program, folders);
-    }
+    const SharedCache cache(options.warmCache);
     std::vector<double> mapped, cat;
-    for (int run = 0; run < options.runs; ++run) {
-      RunFolders folders(keptCache);
+    for (int run = options.warmCache ? 0 : 1; run <= options.runs; ++run) {  // run 0 warms the cache
+      RunFolders folders(cache.path());
       const std::optional<StartupSample> sample = TimeOneStart(display, options.program, folders);
       if (!sample) {
-        std::fprintf(stderr, "run %d: no cat on the pet's window\n", run + 1);
+        std::fprintf(stderr, "run %d: no cat on the pet's window\n", run);
         return 1;
       }
+      if (run == 0) continue;
       std::printf("run %2d  window mapped %7.1f ms  first frame shown %7.1f ms  (%.0f%% of the window drawn)\n",
-                  run + 1, sample->mappedMs, sample->catMs, 100 * sample->catShare);
+                  run, sample->mappedMs, sample->catMs, 100 * sample->catShare);
       mapped.push_back(sample->mappedMs);
       cat.push_back(sample->catMs);
     }
-    if (!keptCache.empty()) std::filesystem::remove_all(keptCache);
     std::printf("median of %d %s-cache starts: window mapped %.1f ms, first frame shown %.1f ms\n", options.runs,
                 options.warmCache ? "warm" : "cold", Median(mapped), Median(cat));
     XCloseDisplay(display);
