@@ -53,6 +53,10 @@ void ResizeEditorState::Resize(ScreenPoint pointer) {
   width_ = resized.width;
   if (resized.frame == frame_) return;
   frame_ = resized.frame;
+  RedrawAndFollow();
+}
+
+void ResizeEditorState::RedrawAndFollow() {
   if (host_.Draw(frame_, dpi_))
     host_.PetFollowFrame();
   else
@@ -72,10 +76,7 @@ void ResizeEditorState::MoveWith(ScreenPoint pointer) {
     return;
   }
   dpi_ = monitor.dpi;
-  if (host_.Draw(frame_, dpi_))
-    host_.PetFollowFrame();
-  else
-    host_.PetEndEditing(false);
+  RedrawAndFollow();
 }
 
 ScreenPoint ClientPoint(EditorPoint windowPoint) {

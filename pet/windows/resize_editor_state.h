@@ -60,6 +60,8 @@ class ResizeEditorState {
 
  private:
   void Resize(ScreenPoint pointer);
+  // A frame that cannot be drawn ends the editing without keeping the size.
+  void RedrawAndFollow();
   void MoveWith(ScreenPoint pointer);
   void EndDrag();
 
