@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "pet/app/placement.h"
+
 namespace {
 
 using Kind = SkinDialogControlKind;
@@ -19,13 +21,6 @@ constexpr std::array<SkinDialogControl, 10> kControls = {{
     {kSkinDialogApply, Kind::kDefaultButton, "应用", QRect(287, 227, 48, 16)},
     {kSkinDialogCancel, Kind::kButton, "取消", QRect(341, 227, 48, 16)},
 }};
-
-// MulDiv: the product rounded to the nearest integer, halves away from zero.
-int MulDiv(int value, int numerator, int denominator) {
-  const long long product = static_cast<long long>(value) * numerator;
-  const long long half = denominator / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
-}
 
 int ClampIntoRange(int value, int low, int high) { return std::clamp(value, low, std::max(low, high)); }
 
