@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pet/render/pet_renderer.h"
+#include "pet/link/skin_resources.h"
 #include "pet/skins/skin_file.h"
 #include "platform/xml_document_reader.h"
 #include "platform/gl_headless_surface.h"
@@ -59,11 +60,7 @@ bool LoadSkin(const std::string& file, SkinResources& resources) {
   std::u16string replaces;
   QtXmlReader reader;
   if (!ReadSkinFile(std::filesystem::absolute(file), root, skin, replaces, reader)) return false;
-  resources.colours = skin.constants;
-  resources.coatMapPath = skin.coatMap.string();
-  resources.limbMapPath = skin.limbMap.string();
-  resources.hindMapPath = skin.hindMap.string();
-  resources.keyInkColours = {skin.keyInk.fill, skin.keyInk.outline, skin.keyInk.accent};
+  resources = SkinResourcesOf(skin);
   return true;
 }
 
