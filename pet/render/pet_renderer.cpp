@@ -13,6 +13,7 @@
 #include "pet/render/shader_program.h"
 #include "pet/render/skin_textures.h"
 #include "platform/gl_frame_capture.h"
+#include "platform/gl_headless_surface.h"
 #include "platform/gl_png.h"
 #include "platform/program_resources.h"
 
@@ -135,6 +136,12 @@ PetRenderer::PetRenderer(std::unique_ptr<GlSurface> surface, ShaderFileReader sh
 PetRenderer::~PetRenderer() {
   // The GL objects are members and go with the renderer; their context must be current then.
   surface_->MakeCurrent();
+}
+
+HRESULT PetRenderer::CreateHeadless(std::unique_ptr<PetRenderer>& renderer, ShaderFileReader shaderFiles) {
+  std::unique_ptr<GlSurface> surface;
+  if (const HRESULT hr = GlHeadlessSurface::Create(surface); Failed(hr)) return hr;
+  return CreateRenderer(std::move(surface), renderer, std::move(shaderFiles));
 }
 
 HRESULT PetRenderer::CreateRenderer(std::unique_ptr<GlSurface> surface, std::unique_ptr<PetRenderer>& renderer,

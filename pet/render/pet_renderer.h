@@ -46,6 +46,9 @@ class PetRenderer : public FrameRenderer {
  public:
   static HRESULT CreateRenderer(std::unique_ptr<GlSurface> surface, std::unique_ptr<PetRenderer>& renderer,
                                 ShaderFileReader shaderFiles = ProgramShaderFiles());
+  // A renderer drawing off-screen on a headless context of its own.
+  static HRESULT CreateHeadless(std::unique_ptr<PetRenderer>& renderer,
+                                ShaderFileReader shaderFiles = ProgramShaderFiles());
   ~PetRenderer() override;
   PetRenderer(const PetRenderer&) = delete;
   PetRenderer& operator=(const PetRenderer&) = delete;

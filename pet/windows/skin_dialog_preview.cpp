@@ -10,7 +10,6 @@
 
 #include "pet/app/pet_state.h"
 #include "pet/link/skin_resources.h"
-#include "platform/gl_headless_surface.h"
 
 namespace {
 
@@ -31,10 +30,8 @@ class PreviewContextScope {
 };
 
 HRESULT CreatePreviewPet(const Shape& shape, std::unique_ptr<PetState>& pet) {
-  std::unique_ptr<GlSurface> surface;
-  if (const HRESULT hr = GlHeadlessSurface::Create(surface); Failed(hr)) return hr;
   std::unique_ptr<PetRenderer> renderer;
-  if (const HRESULT hr = PetRenderer::CreateRenderer(std::move(surface), renderer); Failed(hr)) return hr;
+  if (const HRESULT hr = PetRenderer::CreateHeadless(renderer); Failed(hr)) return hr;
   pet = std::make_unique<PetState>(std::move(renderer), shape);
   return S_OK;
 }

@@ -23,10 +23,7 @@ inline ShaderFileReader ShaderFilesWith(std::map<std::string, std::string> repla
 
 inline HRESULT MakeHeadlessRenderer(std::unique_ptr<PetRenderer>& renderer,
                                     ShaderFileReader files = ProgramShaderFiles()) {
-  std::unique_ptr<GlSurface> surface;
-  HRESULT hr = GlHeadlessSurface::Create(surface);
-  if (Failed(hr)) return hr;
-  return PetRenderer::CreateRenderer(std::move(surface), renderer, std::move(files));
+  return PetRenderer::CreateHeadless(renderer, std::move(files));
 }
 
 // A seated cat with the default shape, laid out for the window size.

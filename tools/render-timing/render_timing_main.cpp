@@ -20,7 +20,6 @@
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/pet_renderer.h"
-#include "platform/gl_headless_surface.h"
 
 namespace {
 
@@ -74,10 +73,8 @@ HRESULT Measure(PetRenderer& renderer, unsigned width, unsigned height, const Fr
 
 HRESULT MeasureWidth(unsigned width, const TailRecording& recording) {
   const unsigned height = width * 3 / 4;
-  std::unique_ptr<GlSurface> surface;
-  HRESULT hr = GlHeadlessSurface::Create(surface);
   std::unique_ptr<PetRenderer> renderer;
-  if (Succeeded(hr)) hr = PetRenderer::CreateRenderer(std::move(surface), renderer);
+  HRESULT hr = PetRenderer::CreateHeadless(renderer);
   if (Failed(hr)) return hr;
 
   Frame base{};
@@ -150,10 +147,8 @@ struct PixelCost {
 // in the live (unlayered) scene of a typing pose with raised paws and the tail; prints the dearest.
 HRESULT MeasurePixelCosts() {
   constexpr int kSize = 64;
-  std::unique_ptr<GlSurface> surface;
-  HRESULT hr = GlHeadlessSurface::Create(surface);
   std::unique_ptr<PetRenderer> renderer;
-  if (Succeeded(hr)) hr = PetRenderer::CreateRenderer(std::move(surface), renderer);
+  HRESULT hr = PetRenderer::CreateHeadless(renderer);
   if (Failed(hr)) return hr;
   ScenePose pose;
   for (const NamedPose& named : ReferencePoses())

@@ -12,7 +12,6 @@
 #include "pet/base/hresult.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/skins/shape.h"
-#include "platform/gl_headless_surface.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_session.h"
 
@@ -30,10 +29,8 @@ std::string ReadScript(const char* path) {
 }
 
 std::unique_ptr<PetState> CreateHeadlessPet() {
-  std::unique_ptr<GlSurface> surface;
-  ThrowIfFailed(GlHeadlessSurface::Create(surface));
   std::unique_ptr<PetRenderer> renderer;
-  ThrowIfFailed(PetRenderer::CreateRenderer(std::move(surface), renderer));
+  ThrowIfFailed(PetRenderer::CreateHeadless(renderer));
   return std::make_unique<PetState>(std::move(renderer), DefaultShape());
 }
 
