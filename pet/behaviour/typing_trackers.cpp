@@ -49,7 +49,7 @@ void TypingTrackerStep(Tracker tracker, const Frame& previous, Frame& frame, con
   const Tracker otherPaw = ownHandIsRight ? Tracker::kLeftPaw : Tracker::kRightPaw;
   const float dt = frame.clockInput.y;
 
-  // 1. Defaults for slots never written.
+  // Defaults for slots never written.
   const bool fresh = previous.feedback[slots.key].w < 0.5f;
   Float4 a = KeySlot(previous, slots.key);
   Float4 b = fresh ? Float4{kSpaceBarCell.column, kSpaceBarCell.row, kSpaceBarCell.column, kSpaceBarCell.row}
@@ -61,7 +61,7 @@ void TypingTrackerStep(Tracker tracker, const Frame& previous, Frame& frame, con
   const Float4 other = KeySlot(previous, SlotsOf(otherPaw).key);
   const int otherKey = static_cast<int>(other.x);
 
-  // 2. Which keys this tracker takes.
+  // Which keys this tracker takes.
   const bool covering = isPaw && busyPaw != kNoPawBusy && busyPaw != self;
   auto passes = [&](std::uint32_t key) {
     return key != 0 && (!isPaw || covering || IsRightPawKey(key) == ownHandIsRight);
@@ -70,21 +70,21 @@ void TypingTrackerStep(Tracker tracker, const Frame& previous, Frame& frame, con
   const std::uint32_t h0 = Byte(input.keysHeld, 0), h1 = Byte(input.keysHeld, 1);
   auto isHeld = [&](int key) { return key >= 1 && (static_cast<std::uint32_t>(key) == h0 || static_cast<std::uint32_t>(key) == h1); };
 
-  // 3. A new key.
+  // A new key.
   int n = passes(k0) ? static_cast<int>(k0) : passes(k1) ? static_cast<int>(k1) : 0;
 
-  // 4. A covering paw takes over the busy paw's key.
+  // A covering paw takes over the busy paw's key.
   if (covering && n == 0 && otherKey > 0 && otherKey != cur && (isHeld(otherKey) || other.y < 0.17f))
     n = otherKey;
 
-  // 5. A held key.
+  // A held key.
   int k = passes(h0) ? static_cast<int>(h0) : passes(h1) ? static_cast<int>(h1) : 0;
   if (n != 0 || k == cur || t < kStrikeSeconds || (isPaw && !covering && k == otherKey)) k = 0;
 
-  // 6.
+  // The held key, else the new one.
   int target = k != 0 ? k : n;
 
-  // 7. Parking and hand-back.
+  // Parking and hand-back.
   bool parked = false;
   if (isPaw) {
     if (busyPaw == self) {
@@ -101,27 +101,27 @@ void TypingTrackerStep(Tracker tracker, const Frame& previous, Frame& frame, con
     }
   }
 
-  // 8.
+  // How long the last key has been up.
   const float e = std::max(0.f, a.w - 1);
   float s = a.x;
 
-  // 9. Holding.
+  // Holding.
   bool holding = false;
   if (!parked) {
     const int key = target != 0 ? target : (s > 0 && e == 0) ? cur : 0;
     holding = isHeld(key);
   }
 
-  // 10. The engaged part of this step.
+  // The engaged part of this step.
   const float hold = (!isPaw || s <= 0) ? std::max(0.1f - e, kFocusSeconds - t)
                                         : std::max(kStrikeSeconds - t, 0.f) + 1.125f - e;
   float engaged = (target != 0 || holding) ? dt : std::clamp(hold, 0.f, dt);
   if ((s < 0 && target == 0) || (isPaw && target != 0 && a.z <= 0)) engaged = 0;
 
-  // 11.
+  // A new strike once the focus has settled and the last key has been up a tenth of a second.
   const bool restrike = target != 0 && t >= kFocusSeconds && e >= 0.1f;
 
-  // 12. Travel.
+  // Travel.
   const KeyCell targetCell = target != 0 ? CellOfKey(static_cast<std::uint32_t>(target)) : KeyCell{b.z, b.w};
   const Float4 gazeSlot = previous.feedback[kSlotTypingGaze];
   Float4 v = gazeSlot.w < 0.5f ? Float4{input.windowX, input.windowY, 0, 1} : gazeSlot;
@@ -140,7 +140,7 @@ void TypingTrackerStep(Tracker tracker, const Frame& previous, Frame& frame, con
   }
   frame.feedback[slots.travel] = p;
 
-  // 13. Typing gaze.
+  // Typing gaze.
   if (!isPaw) {
     if (!restrike) {
       v.z = std::clamp(std::min(v.z + engaged / kGazeRiseSeconds, 1.f) - (dt - engaged) / kGazeRiseSeconds, 0.f, 1.f);
@@ -152,7 +152,7 @@ void TypingTrackerStep(Tracker tracker, const Frame& previous, Frame& frame, con
     frame.feedback[kSlotTypingGaze] = v;
   }
 
-  // 14. Key and cell.
+  // Key and cell.
   if (target == 0) {
     if (s >= 0) t = std::min(t + dt, kLongAgo);
   } else {
