@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <cmath>
 
-#include "pet/app/placement.h"
+#include "pet/base/pixel_rect.h"
 #include "platform/screen.h"
 
 // Xlib last: its macros clash with Qt names.

@@ -11,7 +11,6 @@
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
 #include "pet/windows/resize_editor_owner.h"
-#include "platform/pet_window.h"
 #include "platform/tray.h"
 
 namespace {
