@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "pet/base/hresult.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ void WriteText(const fs::path& file, const std::string& text) {
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "preferences-XXXXXX").string();
-    data_ = mkdtemp(pattern.data());
+    data_ = MakeTempFolder("preferences");
     if (const char* old = getenv("XDG_DATA_HOME")) savedXdg_ = old;
     setenv("XDG_DATA_HOME", data_.c_str(), 1);
   }

@@ -1,7 +1,6 @@
 #include "pet/skins/skin_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "pet/skins/skin_colors.h"
 #include "platform/xml_document_reader.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -35,8 +35,7 @@ std::string SkinDocument(const Changes& changes) {
 class SkinFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skin-file-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+    root_ = MakeTempFolder("skin-file");
     fs::create_directories(root_ / "british");
     fs::create_directories(root_ / "_Shared");
     Write(root_ / "british" / "beside.png", "png");

@@ -2,12 +2,12 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <set>
 
 #include "platform/xml_document_reader.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ std::string SkinXml(const std::string& id, const std::string& extra = "", const 
 class SkinSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skin-set-XXXXXX").string();
-    base_ = mkdtemp(pattern.data());
+    base_ = MakeTempFolder("skin-set");
     folders_ = {base_ / "builtin", base_ / "custom"};
   }
   void TearDown() override { fs::remove_all(base_); }

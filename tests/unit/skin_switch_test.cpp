@@ -1,11 +1,12 @@
 #include "pet/skins/skin_switch.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ class FakeHost : public SkinSwitchHost {
 class SkinSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "skin-switch-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
+    folder_ = MakeTempFolder("skin-switch");
     prefs_.filePath = folder_ / "window.ini";
     prefs_.skin = u"tabby";
     prefs_.shape = tabby_.shape;
