@@ -4,6 +4,10 @@
 
 namespace {
 
+// EGL displays are shared by the whole process: eglInitialize counts nothing, and one
+// eglTerminate would end every other context on the display. So the last context terminates it.
+int liveDisplayUsers = 0;
+
 EGLDisplay OpenSurfacelessDisplay() {
   if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&
       epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) {
@@ -22,6 +26,7 @@ HRESULT HeadlessGlContext::Create(std::unique_ptr<HeadlessGlContext>& result) {
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return E_FAIL;
   context->display_ = display;
+  ++liveDisplayUsers;
   if (!epoxy_has_egl_extension(display, "EGL_KHR_surfaceless_context") ||
       !eglBindAPI(EGL_OPENGL_API))
     return E_FAIL;
@@ -51,8 +56,9 @@ HRESULT HeadlessGlContext::MakeCurrent() {
 HeadlessGlContext::~HeadlessGlContext() {
   if (display_ == nullptr) return;
   if (context_ != nullptr) {
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglGetCurrentContext() == context_)
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
   }
-  eglTerminate(display_);
+  if (--liveDisplayUsers == 0) eglTerminate(display_);
 }
