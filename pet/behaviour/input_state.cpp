@@ -144,12 +144,7 @@ void InputState::OnForwardedPress(std::int32_t clientX, std::int32_t clientY) { 
 void InputState::OnForwardedClick() { RecordClick(); }
 
 void InputState::ResetInput() {
-  heldKeys_.clear();
-  keysThisFrame_ = 0;
-  keysHeld_ = 0;
-  keyInkQueue_.Clear();
-  host_.ClearKeyInkLabels();
-  sweepTime_ = kNever;
+  ReleaseHeldKeys();
   pointer_ = {-1, -1, -1, -1};
   buttonsPressed_ = 0;
   buttonsHeld_ = 0;
