@@ -96,8 +96,8 @@ TEST(HiddenPet, KeysTypedOnTheDesktopDoNotReachAHiddenPet) {
   // may open the menu late, after the keys meant for it went by.
   bool hidden = false;
   for (int attempt = 0; attempt < 5 && !hidden; ++attempt) {
-    ShellOutput("xdotool key Escape mousemove --window " + *window + " 168 125 click 3");
-    std::this_thread::sleep_for(1s);
+    ShellOutput("xdotool key Escape");
+    if (!OpenPetMenu(pet.pid(), *window, 10s)) continue;
     ShellOutput("xdotool key Down Return");
     hidden = WaitForNoPetWindow(pet.pid(), 5s);
   }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -109,6 +110,29 @@ std::optional<std::string> WaitForPetWindow(pid_t pid, std::chrono::milliseconds
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return std::nullopt;
+}
+
+bool OpenPetMenu(pid_t pid, const std::string& petWindow, std::chrono::milliseconds timeout) {
+  const std::string visible = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
+  const auto lines = [](const std::string& text) {
+    std::set<std::string> found;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+      if (!line.empty()) found.insert(line);
+    return found;
+  };
+  const std::set<std::string> before = lines(ShellOutput(visible));
+  ShellOutput("xdotool mousemove --window " + petWindow + " 168 125 click 3");
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& window : lines(ShellOutput(visible)))
+      if (!before.contains(window)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the menu take the keyboard
+        return true;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 bool WaitForNoPetWindow(pid_t pid, std::chrono::milliseconds timeout) {

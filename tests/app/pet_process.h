@@ -66,6 +66,10 @@ struct WindowGeometry {
 std::optional<std::string> WaitForPetWindow(pid_t pid, std::chrono::milliseconds timeout);
 // Until the process has no visible pet window; false after the timeout.
 bool WaitForNoPetWindow(pid_t pid, std::chrono::milliseconds timeout);
+
+// Right-clicks the pet window and waits until its menu is on screen, so that keys typed next reach
+// the menu even when the pet is still busy with its first frames.
+bool OpenPetMenu(pid_t pid, const std::string& petWindow, std::chrono::milliseconds timeout);
 WindowGeometry GeometryOf(const std::string& window);
 
 std::string ReadWholeText(const std::filesystem::path& path);

@@ -95,8 +95,7 @@ TEST_F(PetRun, ASavedPlaceAndWidthAreKeptInsideTheScreen) {
 TEST_F(PetRun, ASecondStartHandsOverAndTheHiddenPetShowsAgain) {
   StartPet();
   // Hide the pet through its own menu: the first item shows or hides it.
-  ShellOutput("xdotool mousemove --window " + window_ + " 168 125 click 3");
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(OpenPetMenu(pet_->pid(), window_, 20s)) << "no menu";
   ShellOutput("xdotool key Down Return");
   ASSERT_TRUE(WaitForNoPetWindow(pet_->pid(), 10s)) << "the menu did not hide the pet";
 
@@ -109,8 +108,7 @@ TEST_F(PetRun, ASecondStartHandsOverAndTheHiddenPetShowsAgain) {
 
 TEST_F(PetRun, QuitFromTheMenuEndsNormally) {
   StartPet();
-  ShellOutput("xdotool mousemove --window " + window_ + " 168 125 click 3");
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(OpenPetMenu(pet_->pid(), window_, 20s)) << "no menu";
   ShellOutput("xdotool key Up Return");  // the last item
   EXPECT_EQ(pet_->Wait(20s), 0);
   EXPECT_TRUE(std::filesystem::exists(PreferencesFile()));

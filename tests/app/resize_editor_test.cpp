@@ -60,8 +60,7 @@ class ResizeEditorRun : public ::testing::Test {
 
   // Through the pet's menu: the item above the separator before the last one.
   std::string OpenEditor() {
-    ShellOutput("xdotool mousemove --window " + window_ + " 168 125 click 3");
-    std::this_thread::sleep_for(1s);
+    if (!OpenPetMenu(pet_->pid(), window_, 20s)) return "";
     ShellOutput("xdotool key Up Up Return");
     const std::optional<std::string> editor = WaitForEditorWindow(pet_->pid(), true, 10s);
     return editor.value_or("");
