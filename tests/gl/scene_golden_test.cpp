@@ -3,10 +3,11 @@
 // PURRKEY_UPDATE_GOLDENS=1 gl_tests --gtest_filter='SceneGolden*'.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct Golden {
   const char* name;
   ScenePose pose;
 };
+
+void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.name; }
 
 ScenePose Typing() {
   ScenePose pose;
