@@ -31,12 +31,14 @@ HRESULT ReadWholeFile(const std::string& path, QByteArray& bytes) {
   }
 }
 
+// A picture that could not be written whole is removed rather than left behind truncated.
 HRESULT WriteWholeFile(const std::string& path, const QByteArray& bytes) {
   FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) return HResultFromErrno();
-  const HRESULT hr = WriteAll(fd.get(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (Failed(hr)) return hr;
-  return fd.Close();
+  HRESULT hr = WriteAll(fd.get(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (Succeeded(hr)) hr = fd.Close();
+  if (Failed(hr)) ::unlink(path.c_str());
+  return hr;
 }
 
 }  // namespace
