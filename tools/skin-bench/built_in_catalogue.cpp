@@ -1,10 +1,11 @@
 #include "tools/skin-bench/built_in_catalogue.h"
 
 #include "pet/base/hresult.h"
+#include "platform/data_folders.h"
 #include "platform/xml_document_reader.h"
 
 SkinFolders BuiltInCatalogueFolders() {
-  return {std::filesystem::read_symlink("/proc/self/exe").parent_path() / "skins", {}};
+  return {BuiltInSkinsFolder(), {}};
 }
 
 SkinSet ScanBuiltInCatalogue() {

@@ -118,5 +118,3 @@ StartupOptions ParseStartupOptions(int argc, char** argv) {
   }
   return options;
 }
-
-fs::path ExecutableFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }

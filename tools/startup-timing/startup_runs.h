@@ -56,6 +56,3 @@ struct StartupOptions {
 // --runs N, --warm-cache and one optional positional argument; throws HResultError(E_INVALIDARG)
 // on anything else.
 StartupOptions ParseStartupOptions(int argc, char** argv);
-
-// The folder of the running executable (bin/).
-std::filesystem::path ExecutableFolder();

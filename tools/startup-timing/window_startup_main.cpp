@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "pet/base/hresult.h"
+#include "platform/data_folders.h"
 #include "tools/startup-timing/startup_runs.h"
 
 namespace {
