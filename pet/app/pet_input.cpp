@@ -1,7 +1,6 @@
 #include "pet/app/pet_input.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QStyleHints>
 #include <cmath>
 
@@ -13,6 +12,7 @@
 #include "pet/behaviour/input_state.h"
 #include "pet/render/key_ink_layer.h"
 #include "platform/frame_clock.h"
+#include "platform/key_ink_atlas_image.h"
 #include "platform/pet_window.h"
 #include "platform/screen.h"
 #include "platform/x11_input.h"
@@ -27,17 +27,6 @@ class NoLayoutCharacters : public KeyboardLayout {
  public:
   char32_t Character(std::uint32_t, bool) const override { return 0; }
 };
-
-HRESULT LoadKeyInkAtlas(KeyInkAtlasPixels& atlas) {
-  const QImage image = QImage(QStringLiteral(":/rc/207.png")).convertToFormat(QImage::Format_RGB888);
-  if (image.isNull()) return E_FAIL;
-  atlas.width = image.width();
-  atlas.height = image.height();
-  atlas.rgb.resize(static_cast<std::size_t>(atlas.width) * static_cast<std::size_t>(atlas.height) * 3);
-  for (int y = 0; y < atlas.height; ++y)
-    std::copy_n(image.constScanLine(y), atlas.width * 3, atlas.rgb.begin() + static_cast<std::ptrdiff_t>(y) * atlas.width * 3);
-  return S_OK;
-}
 
 KeyInkColours ColoursOf(const KeyInkColors& colours) { return {colours.fill, colours.outline, colours.accent}; }
 

@@ -10,7 +10,6 @@
 #include <epoxy/gl.h>
 #include <sys/resource.h>
 
-#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +25,7 @@
 #include "pet/behaviour/key_codes.h"
 #include "pet/render/key_ink_layer.h"
 #include "pet/skins/skin.h"
+#include "platform/key_ink_atlas_image.h"
 #include "tools/input-measure/allocation_count.h"
 #include "tools/input-measure/offscreen_window_surface.h"
 #include "tools/input-measure/quiet_input_host.h"
@@ -120,17 +120,6 @@ PresentCost MeasureEach(const std::function<void(int)>& draw) {
   std::sort(wall.begin(), wall.end());
   cost.medianWallMicroseconds = wall[wall.size() / 2];
   return cost;
-}
-
-HRESULT LoadKeyInkAtlas(KeyInkAtlasPixels& atlas) {
-  const QImage image = QImage(QStringLiteral(":/rc/207.png")).convertToFormat(QImage::Format_RGB888);
-  if (image.isNull()) return E_FAIL;
-  atlas.width = image.width();
-  atlas.height = image.height();
-  atlas.rgb.resize(static_cast<std::size_t>(atlas.width) * static_cast<std::size_t>(atlas.height) * 3);
-  for (int y = 0; y < atlas.height; ++y)
-    std::copy_n(image.constScanLine(y), atlas.width * 3, atlas.rgb.begin() + static_cast<std::ptrdiff_t>(y) * atlas.width * 3);
-  return S_OK;
 }
 
 // Letters have labels whatever the layout says.
