@@ -130,7 +130,7 @@ ShaderFileReader ProgramShaderFiles() { return [](const std::string& name) { ret
 
 PetRenderer::PetRenderer(std::unique_ptr<GlSurface> surface, ShaderFileReader shaderFiles)
     : surface_(std::move(surface)), shaderFiles_(std::move(shaderFiles)) {
-  compositionMode_ = surface_->CompositionMode();
+  state_.compositionMode = surface_->CompositionMode();
 }
 
 PetRenderer::~PetRenderer() {
@@ -279,7 +279,7 @@ HRESULT PetRenderer::Resize(unsigned width, unsigned height) {
   if (Failed(hr)) return hr;
   width_ = width;
   height_ = height;
-  lastPresentType_ = 0;
+  state_.lastPresentType = 0;
   return S_OK;
 }
 
@@ -330,14 +330,14 @@ HRESULT PetRenderer::RunBakes(bool full) {
   composite_.foregroundValid = false;
   composite_.armed = false;
   for (int unit = kBackLayerUnit; unit <= kMouseLayerUnit; ++unit) BindEmpty2D(unit);
-  const GLuint bake = Program(BakeShaderFor(coatPanels_));
+  const GLuint bake = Program(BakeShaderFor(state_.coatPanels));
   for (int k = full ? 0 : 3; k < 4; ++k) {
     const Int4& rect = layersCpu_[1 + k];
     const int width = std::max(rect.z, 1);
     const int height = std::max(rect.w, 1) + (k == 3 ? 1 : 0);  // the mouse layer's data row
     HRESULT hr = EnsureLayerTarget(layers_[k], width, height, GL_RGBA16F);
     if (Failed(hr)) return hr;
-    hr = UpdateLayers(k, false, false, layered_);
+    hr = UpdateLayers(k, false, false, state_.layered);
     if (Failed(hr)) return hr;
     DrawPass(layers_[k].framebuffer.id(), bake, width, height, kBakePassNames[k], false);
   }
@@ -345,7 +345,7 @@ HRESULT PetRenderer::RunBakes(bool full) {
   BindLayerTextures();
   HRESULT hr = TakeGlError();
   if (Failed(hr)) return hr;
-  bakesDirty_ = false;
+  state_.bakesDirty = false;
   return S_OK;
 }
 
@@ -358,7 +358,7 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty) {
   BindEmpty2D(kBackLayerUnit);
   const Int4 region = ForegroundRegion(static_cast<int>(width_), static_cast<int>(height_), dirty);
   SetScissor(region);
-  DrawPass(tailForeground_.framebuffer.id(), Program(ForegroundShaderFor(defaultShapeVariant_, coatPanels_)),
+  DrawPass(tailForeground_.framebuffer.id(), Program(ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels)),
            static_cast<int>(width_), static_cast<int>(height_), kTailForegroundPassName, true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   BindTexture(kBackLayerUnit, GL_TEXTURE_2D, layers_[0].texture.id());
@@ -406,19 +406,11 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   hr = UploadFrame(frame);
   if (Failed(hr)) return hr;
 
-  RenderState state;
-  state.layered = layered_;
-  state.bakesDirty = bakesDirty_;
-  state.defaultShapeVariant = defaultShapeVariant_;
-  state.coatPanels = coatPanels_;
-  state.compositionMode = compositionMode_;
-  state.lastPresentType = lastPresentType_;
-  state.headRect = headRect_;
   const FramePlan plan = PlanFrame(frame, static_cast<int>(width), static_cast<int>(height), presentType,
-                                   changeClass, mouseSettled, state);
+                                   changeClass, mouseSettled, state_);
 
-  if (defaultShapeVariant_ && plan.variant == kVariantNormal) {
-    hr = LoadShader(coatPanels_ ? 212 : 211);
+  if (state_.defaultShapeVariant && plan.variant == kVariantNormal) {
+    hr = LoadShader(state_.coatPanels ? 212 : 211);
     if (Failed(hr)) return hr;
   }
   if (plan.bakes != BakeRun::kNone) {
@@ -426,7 +418,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     hr = RunBakes(plan.bakes == BakeRun::kAll);
     if (Failed(hr)) return hr;
   }
-  hr = UpdateLayers(0, plan.variant == kVariantScratch, plan.partial, layered_);
+  hr = UpdateLayers(0, plan.variant == kVariantScratch, plan.partial, state_.layered);
   if (Failed(hr)) return hr;
   if (plan.partial)
     glEnable(GL_SCISSOR_TEST);
@@ -461,7 +453,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     glQueryCounter(timing_->queries[2 * timing_->frames + 1].id(), GL_TIMESTAMP);
   }
   if (timing_ != nullptr) ++timing_->frames;
-  lastPresentType_ = presentType;
+  state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{}, composited, true};
   if (presentType == kRenderAndPresent) return Present(plan.partial ? &plan.dirty : nullptr);
   return S_OK;
@@ -470,7 +462,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) {
   const int changeClass = forceFull ? kChangeAll : ClassifyFrameChange(previous, current);
   const int presentType = present ? kRenderAndPresent : kRenderOnly;
-  if (changeClass == kChangeNothing && presentType != kRenderOnly && compositionMode_) {
+  if (changeClass == kChangeNothing && presentType != kRenderOnly && state_.compositionMode) {
     lastFrame_ = FrameReport{changeClass, false, Int4{}, false, false};
     return S_OK;
   }
@@ -512,22 +504,22 @@ HRESULT PetRenderer::PresentLastFrame() {
 }
 
 HRESULT PetRenderer::SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) {
-  layered_ = layout.layered != 0;
+  state_.layered = layout.layered != 0;
   for (int k = 0; k < 4; ++k) {
     const LayoutRect& r = layout.rects[k];
     layersCpu_[1 + k] = Int4{r.x, r.y, r.width, r.height};
   }
   const LayoutRect& head = layout.rects[kRectHead];
-  headRect_ = Int4{head.x, head.y, head.x + head.width, head.y + head.height};
-  defaultShapeVariant_ = defaultShapeVariant;
-  bakesDirty_ = true;
-  lastPresentType_ = 0;
+  state_.headRect = Int4{head.x, head.y, head.x + head.width, head.y + head.height};
+  state_.defaultShapeVariant = defaultShapeVariant;
+  state_.bakesDirty = true;
+  state_.lastPresentType = 0;
   return S_OK;
 }
 
 void PetRenderer::MarkLayersDirty() {
-  bakesDirty_ = true;
-  lastPresentType_ = 0;
+  state_.bakesDirty = true;
+  state_.lastPresentType = 0;
 }
 
 HRESULT PetRenderer::RenderHitTest(const Frame& frame, int& hitKind, Float4* poses) {
@@ -591,7 +583,7 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
     if (Failed(hr)) return hr;
   }
 
-  coatPanels_ = coatPanelsOn;
+  state_.coatPanels = coatPanelsOn;
   coatMap_ = std::move(coatMap);
   coatPanelsTexture_ = std::move(coatPanels);
   limbPanels_ = std::move(limbPanels);
@@ -607,8 +599,8 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   glBindSampler(kLimbPanelsUnit, anisotropicSampler_.id());
   BindTexture(kHindPanelsUnit, GL_TEXTURE_2D_ARRAY, hindPanels_ ? hindPanels_.id() : emptyArray_.id());
   glBindSampler(kHindPanelsUnit, clampSampler_.id());
-  lastPresentType_ = 0;
-  bakesDirty_ = true;
+  state_.lastPresentType = 0;
+  state_.bakesDirty = true;
   return TakeGlError();
 }
 

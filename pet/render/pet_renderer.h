@@ -96,7 +96,7 @@ class PetRenderer : public FrameRenderer {
 
   unsigned width() const { return width_; }
   unsigned height() const { return height_; }
-  bool compositionMode() const { return compositionMode_; }
+  bool compositionMode() const { return state_.compositionMode; }
   const std::string& adapterDescription() const { return adapterDescription_; }
   const FrameReport& lastFrame() const { return lastFrame_; }
   bool IsShaderLoaded(int id) const;
@@ -137,7 +137,6 @@ class PetRenderer : public FrameRenderer {
 
   std::unique_ptr<GlSurface> surface_;
   ShaderFileReader shaderFiles_;
-  bool compositionMode_ = true;
   bool hasDebugGroups_ = false;
   std::string adapterDescription_;
 
@@ -169,12 +168,7 @@ class PetRenderer : public FrameRenderer {
   Int4 layersCpu_[5]{};       // nativeStage, layerRects[4]
   Int4 layersUploaded_[5]{};
   bool layersUploadedOnce_ = false;
-  Int4 headRect_;
-  bool bakesDirty_ = true;
-  bool layered_ = false;
-  bool defaultShapeVariant_ = false;
-  bool coatPanels_ = false;
-  int lastPresentType_ = 0;
+  RenderState state_;  // what the frame planner needs to know of the renderer
 
   GlObject coatMap_;
   GlObject coatPanelsTexture_;
