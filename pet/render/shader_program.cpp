@@ -25,19 +25,12 @@ constexpr SamplerUnit kSamplers[] = {{"backLayer", 2},  {"legLayer", 3},   {"boa
                                      {"mouseLayer", 5}, {"coatMap", 6},    {"coatPanels", 7},
                                      {"limbPanels", 8}, {"hindPanels", 9}, {"foregroundLayer", 10}};
 
-std::string ShaderLog(GLuint shader) {
+// The info log of a shader or a program, read through the matching pair of GL queries.
+std::string InfoLog(GLuint object, PFNGLGETSHADERIVPROC lengthQuery, PFNGLGETSHADERINFOLOGPROC logQuery) {
   GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  lengthQuery(object, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  glGetShaderInfoLog(shader, length, nullptr, log.data());
-  return log;
-}
-
-std::string ProgramLog(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  glGetProgramInfoLog(program, length, nullptr, log.data());
+  logQuery(object, length, nullptr, log.data());
   return log;
 }
 
@@ -62,7 +55,7 @@ HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, G
   GLint ok = GL_FALSE;
   glGetShaderiv(made.id(), GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    std::fprintf(stderr, "Purrkey: shader %d does not compile:\n%s\n", id, ShaderLog(made.id()).c_str());
+    std::fprintf(stderr, "Purrkey: shader %d does not compile:\n%s\n", id, InfoLog(made.id(), glGetShaderiv, glGetShaderInfoLog).c_str());
     return E_INVALIDARG;
   }
   shader = std::move(made);
@@ -78,7 +71,7 @@ HRESULT LinkProgram(GLuint vertexShader, GLuint pixelShader, int pixelShaderId, 
   GLint ok = GL_FALSE;
   glGetProgramiv(made.id(), GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    std::fprintf(stderr, "Purrkey: shader %d does not link:\n%s\n", pixelShaderId, ProgramLog(made.id()).c_str());
+    std::fprintf(stderr, "Purrkey: shader %d does not link:\n%s\n", pixelShaderId, InfoLog(made.id(), glGetProgramiv, glGetProgramInfoLog).c_str());
     return E_INVALIDARG;
   }
   for (const BlockBinding& block : kBlocks) {
