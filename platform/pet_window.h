@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "pet/app/window_messages.h"
+#include "pet/base/window_messages.h"
 
 class PetWindow : public QWindow {
   Q_OBJECT

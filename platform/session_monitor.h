@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "pet/app/window_messages.h"
+#include "pet/base/window_messages.h"
 
 class SessionMonitor : public QObject {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "pet/app/window_messages.h"
+#include "pet/base/window_messages.h"
 
 class QSystemTrayIcon;
 

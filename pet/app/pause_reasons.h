@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "pet/app/window_messages.h"
+#include "pet/base/window_messages.h"
 
 enum PauseReason : std::uint32_t {
   kPauseLocked = 1u << 0,

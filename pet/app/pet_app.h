@@ -8,8 +8,8 @@
 #include "pet/app/frame_schedule.h"
 #include "pet/app/pet_modes.h"
 #include "pet/app/preferences.h"
-#include "pet/app/window_messages.h"
 #include "pet/base/hresult.h"
+#include "pet/base/window_messages.h"
 #include "pet/skins/skin.h"
 
 class InputHost;

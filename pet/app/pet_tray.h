@@ -1,6 +1,6 @@
 #pragma once
 // The tray icon and the pet's menu.
-#include "pet/app/window_messages.h"
+#include "pet/base/window_messages.h"
 
 class PetApp;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pet window's one message handler. Every event of the window, the tray, the session and
 // other processes arrives here by message number; a failing handler ends the frame loop.
-#include "pet/app/window_messages.h"
+#include "pet/base/window_messages.h"
 
 class PetApp;
 

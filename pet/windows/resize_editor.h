@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "pet/app/window_messages.h"
+#include "pet/base/window_messages.h"
 #include "pet/windows/resize_editor_state.h"
 
 class QWindow;

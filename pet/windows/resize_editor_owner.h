@@ -1,7 +1,7 @@
 #pragma once
 // The pet's side of the resize editor: opening it from the menu, following its frame, taking
 // the presses it forwards, and ending or closing it.
-#include "pet/app/window_messages.h"
+#include "pet/base/window_messages.h"
 
 class PetApp;
 
