@@ -12,22 +12,10 @@
 
 #include "pet/base/hresult.h"
 
-namespace {
-
-// Posted messages carry no text of any length that matters; a larger count is a broken sender.
-constexpr std::size_t kMaxPostedBytes = 4096;
-
-std::uint32_t ByteCountOf(const std::vector<std::uint8_t>& header) {
-  std::uint32_t count = 0;
-  for (int i = 0; i < 4; ++i) count |= std::uint32_t{header[24 + i]} << (8 * i);
-  return count;
-}
-
-}  // namespace
-
 struct ControlReceiver::Connection {
   int fd = -1;
   std::vector<std::uint8_t> data;
+  std::size_t expected = kControlHeaderSize;  // the whole frame once its header is in
   std::unique_ptr<QSocketNotifier> notifier;
   std::unique_ptr<QTimer> deadline;
 };
@@ -90,11 +78,8 @@ void ControlReceiver::AcceptPending() {
 
 void ControlReceiver::ReadFrom(Connection* connection) {
   std::uint8_t chunk[512];
-  for (;;) {
-    const std::size_t wanted = connection->data.size() < kPostedMessageHeaderSize
-                                   ? kPostedMessageHeaderSize - connection->data.size()
-                                   : kPostedMessageHeaderSize + ByteCountOf(connection->data) - connection->data.size();
-    if (wanted == 0) break;
+  while (connection->data.size() < connection->expected) {
+    const std::size_t wanted = connection->expected - connection->data.size();
     const ssize_t n = recv(connection->fd, chunk, std::min(wanted, sizeof chunk), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return;  // the rest comes later, within the deadline
@@ -103,14 +88,19 @@ void ControlReceiver::ReadFrom(Connection* connection) {
       return;
     }
     connection->data.insert(connection->data.end(), chunk, chunk + n);
-    if (connection->data.size() == kPostedMessageHeaderSize && ByteCountOf(connection->data) > kMaxPostedBytes) {
-      Drop(connection);
-      return;
+    if (connection->data.size() == kControlHeaderSize) {
+      const std::optional<std::uint32_t> count =
+          ControlFrameByteCount(std::span<const std::uint8_t, kControlHeaderSize>(connection->data.data(), kControlHeaderSize));
+      if (!count) {
+        Drop(connection);
+        return;
+      }
+      connection->expected = kControlHeaderSize + *count;
     }
   }
-  const std::optional<PostedMessage> message = DecodePostedMessage(connection->data);
+  const std::optional<ControlFrame> frame = DecodeControlFrame(connection->data);
   Drop(connection);
-  if (message) receiver_(*message);
+  if (frame) receiver_(*frame);
 }
 
 void ControlReceiver::Drop(Connection* connection) {

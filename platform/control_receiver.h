@@ -11,7 +11,7 @@
 #include <list>
 #include <memory>
 
-#include "platform/instance.h"
+#include "platform/control_frame.h"
 
 class QSocketNotifier;
 class QTimer;
@@ -19,7 +19,7 @@ class QTimer;
 class ControlReceiver : public QObject {
  public:
   using PeerCheck = std::function<bool(pid_t peer)>;
-  using Receiver = std::function<void(const PostedMessage&)>;
+  using Receiver = std::function<void(const ControlFrame&)>;
 
   static constexpr int kMaxConnections = 4;
   static constexpr std::chrono::milliseconds kRequestDeadline{1000};

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 
 namespace {
@@ -131,7 +132,7 @@ void ApplyApplicationTheme(bool dark) {
 }
 
 QString SetApplicationFont() {
-  for (const QString family : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")}) {
+  for (const QString& family : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")}) {
     if (QFontDatabase::hasFamily(family)) {
       QFont font(family);
       font.setPointSizeF(10.5);

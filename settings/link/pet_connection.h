@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "settings/link/pet_commands.h"
+#include "platform/control_frame.h"
 
 // How long each kind of request may take before it counts as failed.
 inline constexpr std::chrono::milliseconds kPetStateTimeout{1500};
@@ -38,13 +38,12 @@ class PetConnection {
   QString ActiveSkin(bool rendered) const;
   // One shape value (the live shape, or the rendered skin's own with `skinDefault`).
   std::optional<std::int32_t> ShapeValue(int index, bool skinDefault) const;
-  // Sends a command with its text from the window `senderWindow`; true only when the pet
+  // Sends a command (control_command::…) with its text from the window `senderWindow`; true only when the pet
   // answered nonzero.
   bool Apply(std::uint64_t senderWindow, std::int64_t command, const QString& text) const;
 
  private:
-  std::optional<std::int64_t> Send(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
-                                   std::vector<std::uint8_t> bytes, std::chrono::milliseconds timeout) const;
+  std::optional<std::int64_t> Send(const ControlFrame& frame, std::chrono::milliseconds timeout) const;
 
   std::int64_t handle_ = 0;
   std::filesystem::path socket_;
