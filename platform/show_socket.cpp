@@ -1,7 +1,7 @@
 #include "platform/show_socket.h"
 
+#include "platform/control_frame.h"
 #include "platform/instance.h"
-#include "platform/ipc_messages.h"
 
 namespace {
 constexpr char kShowSocketName[] = "Mowsel023.Show.9B85938F";

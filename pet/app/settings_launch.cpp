@@ -12,7 +12,6 @@
 #include "platform/control_client.h"
 #include "platform/data_folders.h"
 #include "platform/instance.h"
-#include "platform/ipc_messages.h"
 #include "platform/pet_window.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "pet/app/pet_app.h"
 #include "pet/app/settings_launch.h"
 #include "pet/windows/skin_dialog.h"
+#include "platform/control_frame.h"
 #include "platform/instance.h"
-#include "platform/ipc_messages.h"
 #include "tests/app/skin_dialog_fixture.h"
 #include "tests/replay/run_process.h"
 
