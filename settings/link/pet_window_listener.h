@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class ControlReceiver;
+class LocalRequestServer;
 
 class PetWindowListener {
  public:
@@ -25,5 +25,5 @@ class PetWindowListener {
   static std::filesystem::path SocketPath(const std::filesystem::path& socketFolder, pid_t settingsProcess);
 
  private:
-  std::unique_ptr<ControlReceiver> receiver_;
+  std::unique_ptr<LocalRequestServer> server_;
 };
