@@ -121,7 +121,8 @@ void MainWindow::RestoreAppearance(const QString& commandLineAppearance) {
   try {
     appearance = RestoredAppearance(commandLineAppearance, dataFolder_);
   } catch (const SettingsError& error) {
-    Warn(QStringLiteral("未能加载显示模式"), error.message());
+    startupWarning_ = {QStringLiteral("未能加载显示模式"), error.message()};
+    Warn(startupWarning_->first, startupWarning_->second);
   }
   appearance_->Request(appearance);
   preferences_->ShowAppearance(appearance);
@@ -194,6 +195,9 @@ void MainWindow::FirstLoad() {
   else
     ShowPage(Tab::Preferences);
   gallery_->Reload();
+  // The reload starts by closing the warning bar; what went wrong while the window was being
+  // built must still be seen.
+  if (startupWarning_) Warn(startupWarning_->first, startupWarning_->second);
   emit FirstLoadDone();
 }
 

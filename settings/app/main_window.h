@@ -79,6 +79,7 @@ class MainWindow : public QWidget, public WindowContext {
   PetConnection pet_;
   std::optional<pid_t> petProcess_;
   QString activeSkin_ = QStringLiteral("classic");
+  std::optional<std::pair<QString, QString>> startupWarning_;  // title and message
   bool loaded_ = false;
   bool closing_ = false;
   Tab tab_ = Tab::Preferences;

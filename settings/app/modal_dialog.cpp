@@ -74,7 +74,7 @@ void ModalDialog::MakeCloseDefault() {
 }
 
 DialogResult DialogGate::Ask(ModalDialog& dialog, bool windowClosing) {
-  if (open_ != nullptr || windowClosing) return DialogResult::None;
+  if (open_ != nullptr || windowClosing) return DialogResult::NoAnswer;
   open_ = &dialog;
   dialog.exec();
   open_ = nullptr;

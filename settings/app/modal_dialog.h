@@ -7,7 +7,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-enum class DialogResult { None, Primary, Secondary, Close };
+enum class DialogResult { NoAnswer, Primary, Secondary, Close };
 
 class ModalDialog : public QDialog {
   Q_OBJECT
@@ -37,7 +37,7 @@ class ModalDialog : public QDialog {
 // Shows one dialog at a time over the window.
 class DialogGate {
  public:
-  // Shows the dialog and waits for its answer; None at once when a dialog is already open or
+  // Shows the dialog and waits for its answer; NoAnswer at once when a dialog is already open or
   // the window is closing.
   DialogResult Ask(ModalDialog& dialog, bool windowClosing);
   bool open() const { return open_ != nullptr; }

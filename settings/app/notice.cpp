@@ -18,6 +18,7 @@ Notice::Notice(QWidget* parent) : QFrame(parent), text_(new QLabel) {
   fade_ = new QPropertyAnimation(opacity, "opacity", this);
   fade_->setDuration(160);
   timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kShownMs);
   connect(&timer_, &QTimer::timeout, this, [this] {
     timer_.stop();

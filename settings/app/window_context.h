@@ -17,7 +17,7 @@ class WindowContext {
   virtual void Warn(const QString& title, const QString& message) = 0;
   virtual void DismissWarning() = 0;
   virtual void Confirm(const QString& text) = 0;
-  // None when a dialog is already open or the window is closing.
+  // NoAnswer when a dialog is already open or the window is closing.
   virtual DialogResult Ask(ModalDialog& dialog) = 0;
 
   virtual QWidget* window() = 0;

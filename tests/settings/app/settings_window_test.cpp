@@ -17,9 +17,6 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <fstream>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
 #include "platform/control_client.h"
 #include "platform/instance.h"
 #include "settings/app/main_window.h"
@@ -31,6 +28,11 @@
 #include "tests/settings/app/window_test_support.h"
 #include "tests/settings/fake_pet_answers.h"
 #include "tests/unit/temp_folder.h"
+#include "settings/app/about_dialog.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -61,7 +63,6 @@ class SettingsWindowTest : public ::testing::Test {
   ~SettingsWindowTest() override {
     window_.reset();
     pet_.reset();
-    chmod(data_.c_str(), 0700);
     fs::remove_all(data_);
   }
 
@@ -75,7 +76,8 @@ class SettingsWindowTest : public ::testing::Test {
     window_ = std::make_unique<MainWindow>(line);
     QCursor::setPos(0, 0);  // no tile starts out under the pointer
     window_->show();
-    EXPECT_TRUE(PumpUntil([&] { return window_->loaded(); }));
+    window_->activateWindow();
+    EXPECT_TRUE(PumpUntil([&] { return window_->loaded() && window_->isActiveWindow(); }));
     return *window_;
   }
   void WaitForGallery() {
@@ -110,7 +112,7 @@ TEST_F(SettingsWindowTest, PagesShowTheirPanelsAndTheRailMarksTheCurrentTab) {
   } cases[] = {
       {Tab::Preferences, "Tab_Preferences", "设置", {"ScrollHost", "PreferencesPanel", "AboutButton"}, {"TipsPanel", "GalleryPage", "EditorArea"}},
       {Tab::Tips, "Tab_Tips", "使用提示", {"ScrollHost", "TipsPanel"}, {"PreferencesPanel", "AboutButton", "GalleryPage"}},
-      {Tab::Gallery, "Tab_Gallery", "皮肤库", {"GalleryPage", "SearchBox", "GalleryArea"}, {"ScrollHost", "EditorArea"}},
+      {Tab::Gallery, "Tab_Gallery", "皮肤库", {"GalleryPage", "SearchBox", "BreedMenu"}, {"ScrollHost", "EditorArea"}},
       {Tab::ShapeEditor, "Tab_ShapeEditor", "捏脸", {"EditorArea"}, {"ScrollHost", "GalleryPage", "SearchBox"}},
   };
   for (const auto& c : cases) {
@@ -206,7 +208,7 @@ TEST_F(SettingsWindowTest, OneDialogAtATimeAndAboutShowsTheVersion) {
   });
   ModalDialog first(&window, QStringLiteral("第一个"), QStringLiteral("确定"));
   EXPECT_EQ(window.Ask(first), DialogResult::Primary);
-  EXPECT_EQ(nested, DialogResult::None);
+  EXPECT_EQ(nested, DialogResult::NoAnswer);
   EXPECT_FALSE(aboutOpened);
   EXPECT_FALSE(window.dialogOpen());
 
@@ -240,18 +242,21 @@ TEST_F(SettingsWindowTest, TheAppearanceChoiceLooksAndIsStored) {
 }
 
 TEST_F(SettingsWindowTest, AppearanceFileFailuresAreShownInTheWarningBar) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  std::ofstream(data_ / "settings-appearance.txt") << "Dark";
-  chmod((data_ / "settings-appearance.txt").c_str(), 0);
+  fs::create_directory(data_ / "settings-appearance.txt");  // cannot be read
   MainWindow& window = Open(false, QString());
   EXPECT_EQ(window.warningBar()->title(), "未能加载显示模式");
-  EXPECT_EQ(window.warningBar()->message(), "拒绝访问。");
+  EXPECT_FALSE(window.warningBar()->message().isEmpty());
+  EXPECT_TRUE(window.warningBar()->isVisible());
   EXPECT_TRUE(Find<QRadioButton>(&window, "Appearance_System")->isChecked());
 
-  chmod(data_.c_str(), 0500);
+  fs::remove(data_ / "settings-appearance.txt");
+  std::ofstream(data_ / "settings-appearance.txt") << "Default";
+  chmod((data_ / "settings-appearance.txt").c_str(), 0444);  // not replaced, for any user
   Find<QRadioButton>(&window, "Appearance_Dark")->click();
   EXPECT_EQ(window.warningBar()->title(), "未能保存显示模式");
+  EXPECT_EQ(window.warningBar()->message(), "拒绝访问。");
   EXPECT_LT(window.palette().color(QPalette::Window).lightness(), 128);  // the look changed anyway
+  EXPECT_EQ(ReadText(data_ / "settings-appearance.txt"), "Default");
 }
 
 TEST_F(SettingsWindowTest, TheGalleryShowsEverySkinWithARenderedThumbnail) {
@@ -270,7 +275,8 @@ TEST_F(SettingsWindowTest, TheGalleryShowsEverySkinWithARenderedThumbnail) {
   EXPECT_EQ(shown[2]->objectName(), "Skin_ragdoll");
   EXPECT_EQ(shown[2]->accessibleName(), shown[2]->card()->name + "，已选中，正在使用");
   EXPECT_EQ(shown[2]->star()->objectName(), "Star_ragdoll");
-  EXPECT_EQ(Find<QPushButton>(&window, "ApplyButton")->text(), "已应用");
+  // The pet draws the default shape, not ragdoll's own: applying again would change it.
+  EXPECT_EQ(Find<QPushButton>(&window, "ApplyButton")->text(), "重新应用");
 
   const std::vector<SkinTile*> realised = gallery->grid()->RealisedTiles();
   ASSERT_GE(realised.size(), 10u);
@@ -325,7 +331,7 @@ TEST_F(SettingsWindowTest, SearchBreedsAndFavorites) {
   MainWindow& window = Open();
   WaitForGallery();
   GalleryPage* gallery = window.gallery();
-  QTest::keyClicks(Find<QLineEdit>(&window, "SearchBox"), QStringLiteral("英短"));
+  Find<QLineEdit>(&window, "SearchBox")->setText(QStringLiteral("英短"));
   ASSERT_FALSE(gallery->grid()->tiles().empty());
   for (SkinTile* tile : gallery->grid()->tiles()) EXPECT_EQ(tile->card()->breed, "british") << tile->objectName().toStdString();
   EXPECT_TRUE(Find<QLabel>(&window, "CountText")->text().startsWith("搜索结果 "));

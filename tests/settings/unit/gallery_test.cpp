@@ -195,10 +195,7 @@ TEST(TileFit, FiveColumnsOnWholeDevicePixels) {
 
 class FavoritesFileTest : public ::testing::Test {
  protected:
-  ~FavoritesFileTest() override {
-    chmod(folder_.c_str(), 0700);
-    fs::remove_all(folder_);
-  }
+  ~FavoritesFileTest() override { fs::remove_all(folder_); }
   fs::path folder_ = MakeTempFolder("purrkey-favorites");
 };
 
@@ -217,16 +214,14 @@ TEST_F(FavoritesFileTest, SortedIdsWithWindowsLineBreaksReadBackAsLines) {
 }
 
 TEST_F(FavoritesFileTest, AFailedSaveLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   SaveFavorites(folder_, {"ragdoll"});
-  chmod(folder_.c_str(), 0500);
+  chmod(FavoritesFile(folder_).c_str(), 0444);  // not replaced, for any user
   try {
     SaveFavorites(folder_, {"bombay"});
-    ADD_FAILURE() << "saved into a read-only folder";
+    ADD_FAILURE() << "replaced a read-only file";
   } catch (const SettingsError& error) {
     EXPECT_EQ(error.message(), "拒绝访问。");
   }
-  chmod(folder_.c_str(), 0700);
   EXPECT_EQ(ReadFavorites(folder_), QSet<QString>{"ragdoll"});
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }

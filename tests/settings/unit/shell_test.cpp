@@ -52,10 +52,7 @@ TEST(SettingsCommandLine, DefaultDataFolderIsThePetsFolder) {
 
 class AppearanceFileTest : public ::testing::Test {
  protected:
-  ~AppearanceFileTest() override {
-    chmod(folder_.c_str(), 0700);
-    fs::remove_all(folder_);
-  }
+  ~AppearanceFileTest() override { fs::remove_all(folder_); }
   fs::path folder_ = MakeTempFolder("purrkey-appearance");
 };
 
@@ -94,21 +91,27 @@ TEST_F(AppearanceFileTest, WrittenAsOneWordAndReadBack) {
   EXPECT_EQ(std::distance(fs::directory_iterator(nested), fs::directory_iterator()), 1);
 }
 
-TEST_F(AppearanceFileTest, FailuresCarryTheSystemsMessage) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  WriteText(AppearanceFile(folder_), "Dark");
-  chmod(AppearanceFile(folder_).c_str(), 0);
+TEST_F(AppearanceFileTest, FailuresCarryTheSystemsMessageAndLeaveTheFile) {
+  // A folder where the file should be cannot be read.
+  fs::create_directory(AppearanceFile(folder_));
   try {
     ReadAppearance(folder_);
-    ADD_FAILURE() << "read an unreadable file";
+    ADD_FAILURE() << "read a folder as the appearance file";
+  } catch (const SettingsError& error) {
+    EXPECT_EQ(error.message(), SystemErrorMessage(HResultFromErrno(EISDIR)));
+  }
+  fs::remove(AppearanceFile(folder_));
+  // A file without write permission is not replaced (for any user).
+  WriteText(AppearanceFile(folder_), "Dark");
+  chmod(AppearanceFile(folder_).c_str(), 0444);
+  try {
+    WriteAppearance(folder_, Appearance::Light);
+    ADD_FAILURE() << "replaced a read-only file";
   } catch (const SettingsError& error) {
     EXPECT_EQ(error.message(), "拒绝访问。");
   }
-  chmod(AppearanceFile(folder_).c_str(), 0600);
-  chmod(folder_.c_str(), 0500);
-  EXPECT_THROW(WriteAppearance(folder_, Appearance::Light), SettingsError);
-  chmod(folder_.c_str(), 0700);
   EXPECT_EQ(ReadText(AppearanceFile(folder_)), "Dark");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
 TEST(InitialWindowGeometry, ScaledClampedAndCentred) {
