@@ -15,6 +15,7 @@
 class InputHost;
 class InputState;
 class InstanceLock;
+class PetControlSocket;
 class PetState;
 class PetWindow;
 class PostedMessageListener;
@@ -71,6 +72,7 @@ class PetApp {
   std::unique_ptr<TerminationSignals> terminationSignals;
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<PostedMessageListener> showListener;
+  std::unique_ptr<PetControlSocket> controlSocket;  // requests of the settings program
 
   // Open while the user resizes the pet; at most one.
   std::unique_ptr<ResizeEditor> resizeEditor;
