@@ -1,8 +1,7 @@
 #include "pet/link/control_pet.h"
 
-#include <exception>
-
 #include "pet/app/pet_app.h"
+#include "pet/app/pet_events.h"
 #include "pet/app/pet_state.h"
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
@@ -64,6 +63,11 @@ class PetControlHost final : public ControlHost {
 
 }  // namespace
 
+std::int64_t AnswerControlRequest(PetApp& app, const ControlRequest& request) {
+  PetControlHost host(app);
+  return AnswerControlRequest(request, host);
+}
+
 PetControlSocket::PetControlSocket(PetApp& app) : app_(app) { Listen(); }
 
 PetControlSocket::~PetControlSocket() = default;
@@ -79,16 +83,7 @@ void PetControlSocket::Listen() {
   listener_.reset();  // the old name goes before the new one is taken
   listener_ = std::make_unique<ControlListener>(
       RuntimeDirectory() / PetControlSocketName(handle), ControlListener::Replies::kSent,
-      [target](const ControlRequest& request) -> std::int64_t {
-        try {
-          PetControlHost host(*target);
-          return AnswerControlRequest(request, host);
-        } catch (...) {
-          target->failure = HResultFromException(std::current_exception());
-          target->quit = true;
-          return 0;
-        }
-      },
+      [target](const ControlRequest& request) { return HandlePetEvent(*target, PetEvent::Control(request)); },
       kLimits);
   handle_ = handle;
 }

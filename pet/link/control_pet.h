@@ -8,6 +8,10 @@
 
 class ControlListener;
 class PetApp;
+struct ControlRequest;
+
+// The answer to a control request (see AnswerControlRequest of the dispatcher).
+std::int64_t AnswerControlRequest(PetApp& app, const ControlRequest& request);
 
 class PetControlSocket {
  public:
