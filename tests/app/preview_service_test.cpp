@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMappingDigits[] = "0123456789abcdef0123456789abcdef";
 constexpr std::size_t kCapacity = 1280 * 1280 * 4;
 const std::string kColours = R"(fur="#336699" cheek="#445566" eyes="#aabb00" nose="#221111")";
 
@@ -62,6 +63,16 @@ std::optional<std::pair<int, int>> PngSize(const fs::path& file) {
     return static_cast<int>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]);
   };
   return std::make_pair(word(16), word(20));
+}
+
+// The 32 digits of a shared frame's name, new for every run so that runs at once on one machine never
+// meet in /dev/shm. The first is a letter, so that the upper-case spelling is another name.
+std::string UniqueMappingDigits() {
+  std::random_device random;
+  std::string digits(32, '0');
+  for (char& digit : digits) digit = "0123456789abcdef"[random() % 16];
+  digits[0] = "abcdef"[random() % 6];
+  return digits;
 }
 
 // The pet program in preview mode, its standard input and output on pipes held by the test.
@@ -179,10 +190,9 @@ class PreviewService : public testing::Test {
 
   void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-  std::unique_ptr<SharedMemoryMapping> CreateMapping(std::size_t size) {
-    std::unique_ptr<SharedMemoryMapping> mapping;
-    EXPECT_EQ(SharedMemoryMapping::CreateReadOnly(std::string("/Purrkey-shape-") + kMappingDigits, size, mapping), S_OK);
-    return mapping;
+  // The shared frame the settings program would create for the service; a test without it cannot go on.
+  void CreateMapping(std::size_t size) {
+    ASSERT_EQ(SharedMemoryMapping::CreateReadOnly("/Purrkey-shape-" + digits, size, mapping), S_OK);
   }
 
   std::unique_ptr<PreviewProcess> Start(const std::vector<std::string>& extra = {}) {
@@ -192,11 +202,13 @@ class PreviewService : public testing::Test {
   }
 
   std::unique_ptr<PreviewProcess> StartWithMapping() {
-    return Start({std::string("Local\\Purrkey-shape-") + kMappingDigits});
+    return Start({"Local\\Purrkey-shape-" + digits});
   }
 
   PetFolders folders = FreshPetFolders("preview");
   fs::path out;
+  const std::string digits = UniqueMappingDigits();
+  std::unique_ptr<SharedMemoryMapping> mapping;
 };
 
 TEST_F(PreviewService, ListsTheCatalogueWithImportedSkinsAndRejectedFiles) {
@@ -259,7 +271,7 @@ TEST_F(PreviewService, ThumbnailsAreWrittenIntoTheOutputFolder) {
 }
 
 TEST_F(PreviewService, SharedFrameHoldsThePremultipliedBgraRowsOfTheRender) {
-  const auto mapping = CreateMapping(kCapacity);
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(kCapacity));
   const std::string shape = EditedShape();
   {
     auto service = StartWithMapping();
@@ -297,7 +309,7 @@ TEST_F(PreviewService, SharedFrameHoldsThePremultipliedBgraRowsOfTheRender) {
 }
 
 TEST_F(PreviewService, EditorCamerasFrameTheCatDifferently) {
-  const auto mapping = CreateMapping(kCapacity);
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(kCapacity));
   auto service = StartWithMapping();
   service->ReadListing();
   const std::size_t bytes = 384 * 384 * 4;
@@ -310,7 +322,7 @@ TEST_F(PreviewService, EditorCamerasFrameTheCatDifferently) {
 }
 
 TEST_F(PreviewService, SmallMappingLimitsTheSideTo640) {
-  const auto mapping = CreateMapping(640 * 640 * 4);
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(640 * 640 * 4));
   auto service = StartWithMapping();
   const std::vector<std::string> header = service->ReadListing().header;
   ASSERT_EQ(header.size(), 4u);
@@ -327,8 +339,8 @@ TEST_F(PreviewService, MappingsThatAreNotOursAreIgnored) {
     std::string object;
     fs::perms permissions;
   };
-  const std::string digits = kMappingDigits;
-  const std::string upper = "0123456789ABCDEF0123456789ABCDEF";
+  std::string upper = digits;
+  for (char& digit : upper) digit = static_cast<char>(std::toupper(digit));
   const fs::perms own = fs::perms::owner_read | fs::perms::owner_write;
   const Case cases[] = {
       {"Purrkey-shape-" + digits, "/Purrkey-shape-" + digits, own},
@@ -338,8 +350,8 @@ TEST_F(PreviewService, MappingsThatAreNotOursAreIgnored) {
       {"Local\\Purrkey-shape-" + digits, "/Purrkey-shape-" + digits, own | fs::perms::others_read},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<SharedMemoryMapping> mapping;
-    ASSERT_EQ(SharedMemoryMapping::CreateReadOnly(c.object, kCapacity, mapping), S_OK) << c.object;
+    std::unique_ptr<SharedMemoryMapping> block;
+    ASSERT_EQ(SharedMemoryMapping::CreateReadOnly(c.object, kCapacity, block), S_OK) << c.object;
     fs::permissions("/dev/shm" + c.object, c.permissions);
     auto service = Start({c.argument});
     EXPECT_EQ(service->ReadListing().header.size(), 2u) << c.argument;
@@ -350,7 +362,7 @@ TEST_F(PreviewService, MappingsThatAreNotOursAreIgnored) {
 }
 
 TEST_F(PreviewService, MalformedRequestsEndTheService) {
-  const auto mapping = CreateMapping(kCapacity);
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(kCapacity));
   const std::string shape = EditedShape();
   for (const std::string& request : {
            std::string("3a"), std::string("3 "), std::string(""), std::string("123456"), "|0|" + shape,
