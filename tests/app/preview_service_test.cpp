@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -404,15 +403,10 @@ TEST_F(PreviewService, NamesThatAreNotUtf8AreListedAmongTheProblems) {
 
 // Whoever may open the frame block may also shrink it while the service holds it.
 TEST_F(PreviewService, AShrunkenFrameBlockAnswersErrorAndTheServiceGoesOn) {
-  char digits[33];
-  std::snprintf(digits, sizeof digits, "%08x%024llx", static_cast<unsigned>(getpid()),
-                static_cast<unsigned long long>(std::random_device()()));
-  const std::string object = std::string("/Purrkey-shape-") + digits;
-  std::unique_ptr<SharedMemoryMapping> mapping;
-  ASSERT_EQ(SharedMemoryMapping::CreateReadOnly(object, kCapacity, mapping), S_OK);
-  auto service = Start({std::string("Local\\Purrkey-shape-") + digits});
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(kCapacity));
+  auto service = StartWithMapping();
   ASSERT_EQ(service->ReadListing().header.size(), 4u);
-  const int fd = shm_open(object.c_str(), O_RDWR, 0);
+  const int fd = shm_open(("/Purrkey-shape-" + digits).c_str(), O_RDWR, 0);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, 4096), 0);
   close(fd);
