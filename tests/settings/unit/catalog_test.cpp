@@ -47,9 +47,15 @@ struct Result {
 
 bool ProcessGone(qint64 pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
 
-// The shared-memory line of the process's mappings.
-std::string SharedFrameMapping(qint64 pid) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+// What the process holds of the shared frame, open or mapped, as the kernel names it.
+std::string SharedFrameHeld(qint64 pid) {
+  const fs::path process = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator(process / "fd", error)) {
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.find("/Purrkey-shape-") != std::string::npos) return target;
+  }
+  std::ifstream maps(process / "maps");
   for (std::string line; std::getline(maps, line);)
     if (line.find("/Purrkey-shape-") != std::string::npos) return line;
   return {};
@@ -124,8 +130,8 @@ TEST_F(CatalogTest, ListsTheSkinsAndRendersThumbnailsAndLiveFrames) {
   EXPECT_EQ(catalog->largestSide(), 1280);
 
   // The block's name is gone as soon as the service has it mapped.
-  const std::string mapping = SharedFrameMapping(catalog->serviceProcessId());
-  EXPECT_NE(mapping.find("(deleted)"), std::string::npos) << mapping;
+  const std::string held = SharedFrameHeld(catalog->serviceProcessId());
+  EXPECT_NE(held.find("(deleted)"), std::string::npos) << held;
 
   const Result thumbnail = Thumbnail(*catalog, classic);
   ASSERT_TRUE(thumbnail.error.isEmpty()) << thumbnail.error.toStdString();
