@@ -1,6 +1,6 @@
 #include "settings/app/appearance.h"
 
-#include "settings/base/read_file.h"
+#include "settings/library/library_file.h"
 #include "settings/base/replace_file.h"
 
 Appearance AppearanceFromText(const QString& text) {
@@ -24,7 +24,7 @@ std::filesystem::path AppearanceFile(const std::filesystem::path& dataFolder) {
 }
 
 Appearance ReadAppearance(const std::filesystem::path& dataFolder) {
-  const std::optional<std::string> text = ReadFileIfPresent(AppearanceFile(dataFolder));
+  const std::optional<QByteArray> text = ReadLibraryBytes(AppearanceFile(dataFolder));
   return text ? AppearanceFromText(QString::fromUtf8(*text)) : Appearance::System;
 }
 

@@ -4,13 +4,13 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "settings/base/read_file.h"
+#include "settings/library/library_file.h"
 #include "settings/base/replace_file.h"
 
 std::filesystem::path FavoritesFile(const std::filesystem::path& dataFolder) { return dataFolder / "favorite-skins.txt"; }
 
 std::optional<QSet<QString>> ReadFavorites(const std::filesystem::path& dataFolder) {
-  const std::optional<std::string> bytes = ReadFileIfPresent(FavoritesFile(dataFolder));
+  const std::optional<QByteArray> bytes = ReadLibraryBytes(FavoritesFile(dataFolder));
   if (!bytes) return std::nullopt;
   QString text = QString::fromUtf8(*bytes);
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
