@@ -215,6 +215,7 @@ void MainWindow::Activated() {
 void MainWindow::ShowPage(Tab tab) {
   tab_ = tab;
   pageTitle_->setText(rail_->TitleOf(tab));
+  setWindowTitle(rail_->TitleOf(tab) + QStringLiteral(" - Purrkey 设置"));
   rail_->MarkCurrent(tab);
   const bool scrolling = tab == Tab::Preferences || tab == Tab::Tips;
   preferences_->setVisible(tab == Tab::Preferences);

@@ -18,10 +18,11 @@ inline QApplication& WindowTestApplication() {
   static int argc = 1;
   static char name[] = "settings_window_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
+  // Never destroyed: at exit it would outlive the X connection and the objects it refers to.
+  static QApplication* application = new QApplication(argc, argv);
   QApplication::setApplicationVersion(QStringLiteral("1.2.3"));
   SetApplicationFont();
-  return application;
+  return *application;
 }
 
 // Runs the event loop until the condition holds or the time is up; the condition's last value.
