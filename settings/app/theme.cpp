@@ -24,6 +24,7 @@ const ThemeColors kLight{
     .warningBorder = QColor(0xE7, 0xB8, 0x5C),
     .noticeBackground = QColor(0x24, 0x33, 0x52),
     .noticeText = QColor(0xFF, 0xF8, 0xEC),
+    .chevron = "chevron-dark",
 };
 
 const ThemeColors kDark{
@@ -41,6 +42,7 @@ const ThemeColors kDark{
     .warningBorder = QColor(0x9C, 0x77, 0x2F),
     .noticeBackground = QColor(0xF2, 0xD9, 0xA8),
     .noticeText = QColor(0x1B, 0x22, 0x30),
+    .chevron = "chevron-light",
 };
 
 QPalette PaletteOf(const ThemeColors& c) {
@@ -96,6 +98,14 @@ QPushButton[primary="true"] { background: @accent; color: @accentText; border-co
 QLineEdit, QComboBox { background: @surface; border: 1px solid @border; border-radius: 6px;
   padding: 5px 10px; min-height: 22px; selection-background-color: @accent; selection-color: @accentText; }
 QLineEdit:focus, QComboBox:focus { border: 2px solid @focus; padding: 4px 9px; }
+QComboBox::drop-down { border: none; width: 28px; subcontrol-origin: padding; subcontrol-position: center right; }
+QComboBox::down-arrow { image: url(:/settings/@chevron.svg); width: 12px; height: 12px; }
+QPushButton[segment="first"] { border-top-right-radius: 0; border-bottom-right-radius: 0; }
+QPushButton[segment="middle"] { border-radius: 0; border-left: none; }
+QPushButton[segment="last"] { border-top-left-radius: 0; border-bottom-left-radius: 0; border-left: none; }
+QPushButton[quiet="true"] { border: none; background: transparent; padding: 6px 10px; }
+QPushButton[quiet="true"]:hover { background: @hover; }
+QPushButton[quiet="true"]:focus { border: 2px solid @focus; padding: 4px 8px; }
 QComboBox QAbstractItemView { background: @surface; border: 1px solid @border; selection-background-color: @accent;
   selection-color: @accentText; outline: none; }
 QRadioButton { spacing: 8px; padding: 4px 0; }
@@ -120,6 +130,7 @@ QToolTip { background: @surface; color: @text; border: 1px solid @border; paddin
       {"@focus", c.accent},
   };
   for (const auto& [name, color] : names) sheet.replace(QLatin1String(name), Hex(color));
+  sheet.replace(QLatin1String("@chevron"), QLatin1String(c.chevron));
   return sheet;
 }
 

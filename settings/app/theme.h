@@ -19,6 +19,7 @@ struct ThemeColors {
   QColor warningBorder;
   QColor noticeBackground;
   QColor noticeText;
+  const char* chevron;  // the drop-down arrow picture drawn in the text colour
 };
 
 const ThemeColors& ThemeColorsFor(bool dark);

@@ -29,13 +29,23 @@ namespace {
 constexpr int kTilesPage = 0;
 constexpr int kEmptyPage = 1;
 
-QPushButton* ViewButton(const QString& text, const char* objectName) {
+// One of the three joined view buttons; `segment` is its place: first, middle or last.
+QPushButton* ViewButton(const QString& text, const char* objectName, const char* segment) {
   auto* button = new QPushButton(text);
   button->setObjectName(QString::fromLatin1(objectName));
   button->setAccessibleName(text);
   button->setCheckable(true);
   button->setAutoExclusive(false);
-  button->setProperty("segment", true);
+  button->setProperty("segment", QString::fromLatin1(segment));
+  return button;
+}
+
+QPushButton* QuietButton(const QString& text, const char* objectName, const QString& accessibleName) {
+  auto* button = new QPushButton(text);
+  button->setObjectName(QString::fromLatin1(objectName));
+  button->setAccessibleName(accessibleName);
+  button->setProperty("quiet", true);
+  button->setCursor(Qt::PointingHandCursor);
   return button;
 }
 
@@ -53,9 +63,9 @@ GalleryPage::GalleryPage(WindowContext& context, QWidget* parent) : QWidget(pare
 GalleryPage::~GalleryPage() { Dispose(); }
 
 void GalleryPage::BuildLayout() {
-  builtInButton_ = ViewButton(QStringLiteral("预设皮肤"), "ViewBuiltIn");
-  personalButton_ = ViewButton(QStringLiteral("我的皮肤"), "ViewPersonal");
-  favoritesButton_ = ViewButton(QStringLiteral("收藏"), "ViewFavorites");
+  builtInButton_ = ViewButton(QStringLiteral("预设皮肤"), "ViewBuiltIn", "first");
+  personalButton_ = ViewButton(QStringLiteral("我的皮肤"), "ViewPersonal", "middle");
+  favoritesButton_ = ViewButton(QStringLiteral("收藏"), "ViewFavorites", "last");
   connect(builtInButton_, &QPushButton::clicked, this, [this] { Browse(GalleryView::BuiltIn); });
   connect(personalButton_, &QPushButton::clicked, this, [this] { Browse(GalleryView::Personal); });
   connect(favoritesButton_, &QPushButton::clicked, this, [this] { Browse(GalleryView::Favorites); });
@@ -65,6 +75,7 @@ void GalleryPage::BuildLayout() {
   search_->setAccessibleName(QStringLiteral("搜索皮肤"));
   search_->setPlaceholderText(QStringLiteral("搜索名称、品种或昵称"));
   search_->setClearButtonEnabled(true);
+  search_->setMinimumWidth(200);
   connect(search_, &QLineEdit::textChanged, this, [this] {
     if (context_.loaded() && catalogue_ && !filtering_) Filter({});
   });
@@ -76,13 +87,9 @@ void GalleryPage::BuildLayout() {
   breeds_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   connect(breeds_, &QComboBox::currentIndexChanged, this, &GalleryPage::BreedChanged);
 
-  refresh_ = new QPushButton(QStringLiteral("刷新"));
-  refresh_->setObjectName(QStringLiteral("RefreshButton"));
-  refresh_->setAccessibleName(QStringLiteral("刷新皮肤列表"));
+  refresh_ = QuietButton(QStringLiteral("↻ 刷新"), "RefreshButton", QStringLiteral("刷新皮肤列表"));
   connect(refresh_, &QPushButton::clicked, this, &GalleryPage::Reload);
-  openFolder_ = new QPushButton(QStringLiteral("打开文件夹"));
-  openFolder_->setObjectName(QStringLiteral("OpenFolderButton"));
-  openFolder_->setAccessibleName(QStringLiteral("打开个人皮肤文件夹"));
+  openFolder_ = QuietButton(QStringLiteral("打开皮肤文件夹"), "OpenFolderButton", QStringLiteral("打开个人皮肤文件夹"));
   openFolder_->setToolTip(QStringLiteral("放入皮肤文件后点「刷新」即可看到"));
   connect(openFolder_, &QPushButton::clicked, this, &GalleryPage::OpenFolder);
 
@@ -97,8 +104,6 @@ void GalleryPage::BuildLayout() {
   top->addSpacing(8);
   top->addWidget(search_, 1);
   top->addWidget(breeds_);
-  top->addWidget(refresh_);
-  top->addWidget(openFolder_);
 
   count_ = new QLabel;
   count_->setObjectName(QStringLiteral("CountText"));
@@ -113,6 +118,9 @@ void GalleryPage::BuildLayout() {
   auto* actions = new QHBoxLayout;
   actions->setSpacing(12);
   actions->addWidget(count_);
+  actions->addSpacing(8);
+  actions->addWidget(refresh_);
+  actions->addWidget(openFolder_);
   actions->addStretch(1);
   actions->addWidget(selectionTitle_);
   actions->addWidget(apply_);

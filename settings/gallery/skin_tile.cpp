@@ -154,8 +154,9 @@ void SkinTile::paintEvent(QPaintEvent*) {
   painter.setClipPath(imageClip);
   painter.fillRect(image, colors.backdrop);
   if (!card_->preview.isNull()) {
+    // Filled by height (the render has room at its sides), so the cat is as large as the area allows.
     const QSizeF source = card_->preview.size();
-    const double fit = std::min(image.width() / source.width(), image.height() / source.height());
+    const double fit = std::max(image.width() / source.width(), image.height() / source.height());
     const QSizeF drawn = source * fit;
     const QRectF target(image.center().x() - drawn.width() / 2, image.center().y() - drawn.height() / 2, drawn.width(),
                         drawn.height());
