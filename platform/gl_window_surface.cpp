@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <cmath>
 
+GlWindowSurface::GlWindowSurface(QWindow* window, bool windowMode) : window_(window), windowMode_(windowMode) {}
+
 HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_ptr<GlSurface>& surface) {
   if (window == nullptr) return E_INVALIDARG;
   QSurfaceFormat format;

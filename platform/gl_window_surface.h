@@ -24,7 +24,7 @@ class GlWindowSurface : public GlSurface {
   HRESULT SwapBuffers(const Int4* dirty) override;
 
  private:
-  GlWindowSurface(QWindow* window, bool windowMode) : window_(window), windowMode_(windowMode) {}
+  GlWindowSurface(QWindow* window, bool windowMode);
   QWindow* window_;
   bool windowMode_;
   std::unique_ptr<QOpenGLContext> context_;

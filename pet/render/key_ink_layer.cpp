@@ -1,5 +1,7 @@
 #include "pet/render/key_ink_layer.h"
 
+#include <epoxy/gl.h>
+
 #include <array>
 #include <cstdio>
 

@@ -1,5 +1,7 @@
 #include "pet/render/pet_renderer.h"
 
+#include <epoxy/gl.h>
+
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -501,6 +503,12 @@ HRESULT PetRenderer::PresentLastFrame() {
   if (Failed(hr)) return hr;
   if (!backFramebuffer_) return S_OK;
   return Present(nullptr);
+}
+
+HRESULT PetRenderer::LayOutStage(Frame& frame, int width, int height, bool defaultShapeVariant) {
+  StageLayout layout;
+  FitStage(frame, width, height, layout);
+  return SetStageLayout(layout, defaultShapeVariant);
 }
 
 HRESULT PetRenderer::SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) {
