@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_state.h"
 #include "pet/app/pet_events.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_host.h"
 #include "pet/behaviour/input_state.h"
 #include "pet/render/key_ink_layer.h"
+#include "pet/render/pet_state.h"
 #include "platform/frame_clock.h"
 #include "platform/key_ink_atlas_image.h"
 #include "platform/pet_window.h"

@@ -5,11 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "pet/base/pet_size.h"
 #include "pet/skins/shape.h"
-
-constexpr std::int32_t kDefaultPetWidth = 336;
-constexpr std::int32_t kMinPetWidth = 180;
-constexpr std::int32_t kMaxPetWidth = 1100;
 
 struct PetPreferences {
   std::int32_t width = kDefaultPetWidth;  // device-independent pixels, 180..1100

@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "pet/app/pet_state.h"
 #include "pet/app/reference_inputs.h"
 #include "pet/base/hresult.h"
 #include "pet/render/logic/partial_redraw.h"
+#include "pet/render/pet_state.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "pet/render/pet_renderer.h"
-
 #include "pet/link/preview_service.h"
 
 #include <cerrno>
@@ -10,15 +8,16 @@
 #include <system_error>
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_state.h"
 #include "pet/link/preview_line_reader.h"
 #include "pet/link/preview_listing.h"
-#include "platform/standard_pipes.h"
 #include "pet/link/preview_request.h"
 #include "pet/link/shape_frame_memory.h"
 #include "pet/link/skin_resources.h"
+#include "pet/render/pet_renderer.h"
+#include "pet/render/pet_state.h"
 #include "pet/skins/skin_set.h"
 #include "platform/data_folders.h"
+#include "platform/standard_pipes.h"
 #include "platform/xml_document_reader.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_setup.h"
-#include "pet/app/pet_state.h"
+#include "pet/render/pet_state.h"
 #include "pet/skins/shape_presets.h"
 #include "pet/windows/skin_dialog.h"
 #include "pet/windows/skin_dialog_layout.h"

@@ -17,13 +17,13 @@
 #include <memory>
 #include <vector>
 
-#include "pet/app/pet_state.h"
 #include "pet/app/reference_frame_loop.h"
 #include "pet/app/reference_resources.h"
 #include "pet/base/hresult.h"
 #include "pet/behaviour/input_state.h"
 #include "pet/behaviour/key_codes.h"
 #include "pet/render/key_ink_layer.h"
+#include "pet/render/pet_state.h"
 #include "pet/skins/skin.h"
 #include "platform/key_ink_atlas_image.h"
 #include "tools/input-measure/allocation_count.h"
