@@ -76,7 +76,9 @@ void RunMode(PetApp& app, const PetCommandLine& commandLine) {
     case PetMode::kBenchmark: RunBenchmark(app, commandLine.outputDir); return;
     case PetMode::kVerifySkins: RunSkinSelfTest(app, RequireOutputDir(commandLine)); return;
     case PetMode::kVerifySettings: RunSettingsTestRun(app, RequireOutputDir(commandLine), commandLine.extra); return;
-    case PetMode::kSkinPreviews: RunPreviewService(app, commandLine.outputDir, commandLine.extra); return;
+    case PetMode::kSkinPreviews:
+      RunPreviewService(*app.pet, app.activeSkin, commandLine.outputDir, commandLine.extra);
+      return;
   }
 }
 

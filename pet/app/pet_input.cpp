@@ -28,14 +28,12 @@ class NoLayoutCharacters : public KeyboardLayout {
   char32_t Character(std::uint32_t, bool) const override { return 0; }
 };
 
-KeyInkColours ColoursOf(const KeyInkColors& colours) { return {colours.fill, colours.outline, colours.accent}; }
-
 class PetInputHost : public InputHost {
  public:
   explicit PetInputHost(PetApp& app)
       : app_(app),
         layout_(CreateServerKeyboardLayout()),
-        keyInk_([] { return FrameClockNow(); }, LoadKeyInkAtlas, ColoursOf(app.activeSkin.keyInk)) {
+        keyInk_([] { return FrameClockNow(); }, LoadKeyInkAtlas, app.activeSkin.keyInk) {
     // Raw keys and mouse events go straight to the pet's event handler.
     if (Failed(X11RawInput::Open(PetEventsTo(app), [this] { KeyboardMapChanged(); }, rawInput_))) rawInput_.reset();
     app_.pet->renderer->SetPresentLayer(&keyInk_);

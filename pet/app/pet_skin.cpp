@@ -4,9 +4,9 @@
 
 #include "pet/app/pet_app.h"
 #include "pet/app/window_placement.h"
-#include "pet/link/skin_resources.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
 #include "pet/skins/skin_set.h"
 #include "platform/data_folders.h"
 #include "platform/xml_document_reader.h"

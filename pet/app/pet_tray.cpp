@@ -6,11 +6,11 @@
 #include <QMenu>
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_menu.h"
 #include "pet/app/pet_events.h"
+#include "pet/app/pet_menu.h"
+#include "pet/app/pet_resize_editor.h"
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
-#include "pet/windows/resize_editor_owner.h"
 #include "platform/tray.h"
 
 namespace {

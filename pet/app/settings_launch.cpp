@@ -7,8 +7,8 @@
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_menu.h"
+#include "pet/app/pet_skin_dialog.h"
 #include "pet/app/settings_launch_process.h"
-#include "pet/windows/skin_dialog_open.h"
 #include "platform/control_client.h"
 #include "platform/data_folders.h"
 #include "platform/instance.h"

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "pet/app/pet_app.h"
-#include "pet/link/skin_resources.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
 #include "pet/windows/skin_dialog.h"
 #include "pet/windows/skin_dialog_layout.h"
 

@@ -44,7 +44,7 @@ HRESULT Compile(GLenum stage, const char* source, GlObject& shader) {
 }
 }  // namespace
 
-KeyInkLayer::KeyInkLayer(Clock clock, AtlasSource atlasSource, const KeyInkColours& colours)
+KeyInkLayer::KeyInkLayer(Clock clock, AtlasSource atlasSource, const KeyInkColors& colours)
     : clock_(std::move(clock)), atlasSource_(std::move(atlasSource)), colours_(colours) {}
 
 KeyInkLayer::~KeyInkLayer() = default;
@@ -97,7 +97,7 @@ HRESULT KeyInkLayer::DrawOverFrame(int width, int height) {
   return TakeGlError();
 }
 
-HRESULT KeyInkLayer::Recolour(const KeyInkColours& colours) {
+HRESULT KeyInkLayer::Recolour(const KeyInkColors& colours) {
   if (colours == colours_) return S_OK;
   if (atlas_) {
     const HRESULT hr = BuildAtlas(colours);
@@ -107,7 +107,7 @@ HRESULT KeyInkLayer::Recolour(const KeyInkColours& colours) {
   return S_OK;
 }
 
-HRESULT KeyInkLayer::BuildAtlas(const KeyInkColours& colours) {
+HRESULT KeyInkLayer::BuildAtlas(const KeyInkColors& colours) {
   if (atlasPixels_.rgb.empty()) {
     KeyInkAtlasPixels pixels;
     const HRESULT hr = atlasSource_(pixels);

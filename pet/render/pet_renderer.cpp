@@ -587,7 +587,7 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
     if (Failed(hr)) return hr;
   }
   if (presentLayer_ != nullptr) {
-    hr = presentLayer_->Recolour(skin.keyInkColours);
+    hr = presentLayer_->Recolour(skin.keyInk);
     if (Failed(hr)) return hr;
   }
 

@@ -28,7 +28,7 @@ struct SkinResources {
   std::string coatMapPath;           // empty: no such map
   std::string limbMapPath;
   std::string hindMapPath;
-  std::array<std::uint32_t, 3> keyInkColours{0xFFF1D3, 0x263552, 0x83C9F1};  // fill, outline, accent
+  KeyInkColors keyInk{0xFFF1D3, 0x263552, 0x83C9F1};
 };
 
 // How the last RenderFrame drew.

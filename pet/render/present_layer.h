@@ -1,16 +1,14 @@
 #pragma once
 // Something drawn over the frame each time it is presented (the floating key labels), into the
 // surface's framebuffer, which is bound with a viewport of the drawable's size.
-#include <array>
-#include <cstdint>
-
 #include "pet/base/hresult.h"
+#include "pet/skins/key_ink_colors.h"
 
 class PresentLayer {
  public:
   virtual ~PresentLayer() = default;
   virtual HRESULT DrawOverFrame(int width, int height) = 0;
-  // A skin is being applied with these key-ink colours (0x00RRGGBB: fill, outline, accent). A
-  // failure keeps the previous skin, so the layer must keep its old colours then.
-  virtual HRESULT Recolour(const std::array<std::uint32_t, 3>& colours) = 0;
+  // A skin is being applied with these key-ink colours. A failure keeps the previous skin, so the
+  // layer must keep its old colours then.
+  virtual HRESULT Recolour(const KeyInkColors& colours) = 0;
 };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "pet/link/skin_resources.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
 #include "platform/headless_gl_context.h"
 
 namespace {

@@ -136,9 +136,7 @@ void MeasureLabels(PetState& pet) {
   pet.Update(kWidth, kHeight, 1, 0, input, true);
 
   double labelClock = 0;
-  const KeyInkColors& colours = ClassicSkin().keyInk;
-  KeyInkLayer layer([&labelClock] { return labelClock; }, LoadKeyInkAtlas,
-                    KeyInkColours{colours.fill, colours.outline, colours.accent});
+  KeyInkLayer layer([&labelClock] { return labelClock; }, LoadKeyInkAtlas, ClassicSkin().keyInk);
   pet.renderer->SetPresentLayer(&layer);
   PetRenderer& renderer = *pet.renderer;
 
