@@ -11,6 +11,7 @@
 #include "pet/behaviour/behaviour_step.h"
 #include "pet/behaviour/input_host.h"
 #include "pet/behaviour/input_state.h"
+#include "pet/link/control_pet.h"
 #include "pet/render/pet_state.h"
 #include "pet/skins/skin_switch.h"
 #include "pet/windows/resize_editor.h"
