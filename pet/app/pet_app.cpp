@@ -1,6 +1,7 @@
 #include "pet/app/pet_app.h"
 
 #include "pet/app/pause_reasons.h"
+#include "pet/app/pet_control.h"
 #include "pet/app/pet_preference_effects.h"
 #include "pet/app/pet_resize_editor.h"
 #include "pet/app/pet_skin.h"
@@ -11,7 +12,6 @@
 #include "pet/behaviour/behaviour_step.h"
 #include "pet/behaviour/input_host.h"
 #include "pet/behaviour/input_state.h"
-#include "pet/link/control_pet.h"
 #include "pet/render/pet_state.h"
 #include "pet/skins/skin_switch.h"
 #include "pet/windows/resize_editor.h"

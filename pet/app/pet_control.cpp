@@ -1,4 +1,4 @@
-#include "pet/link/control_pet.h"
+#include "pet/app/pet_control.h"
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_events.h"
