@@ -22,6 +22,7 @@
 #include "platform/frame_clock.h"
 #include "platform/instance.h"
 #include "platform/pet_window.h"
+#include "platform/program_icon.h"
 #include "platform/screen.h"
 #include "platform/session_monitor.h"
 #include "platform/session_signals.h"
@@ -70,7 +71,7 @@ void CreatePetWindow(PetApp& app) {
       app.capture, [target](WindowMessage message, WParam wParam, LParam lParam) {
         return PetWindowProc(target, message, wParam, lParam);
       });
-  app.window->setIcon(QIcon(QStringLiteral(":/rc/101.png")));
+  app.window->setIcon(ProgramIcon());
   const QPoint origin = app.preferences.position ? QPoint(app.preferences.x, app.preferences.y) : QPoint(0, 0);
   app.window->SetDeviceGeometry(QRect(origin, QSize(kProvisionalWidth, kProvisionalHeight)));
 }

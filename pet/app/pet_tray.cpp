@@ -11,6 +11,7 @@
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
 #include "pet/windows/resize_editor_owner.h"
+#include "platform/program_icon.h"
 #include "platform/tray.h"
 
 namespace {
@@ -56,7 +57,7 @@ void RunMenuCommand(PetApp& app, int id) {
 
 void AddTrayIcon(PetApp& app) {
   PetApp* target = &app;
-  app.tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/rc/101.png")), QString::fromUtf8(kTrayTip),
+  app.tray = std::make_unique<TrayIcon>(ProgramIcon(), QString::fromUtf8(kTrayTip),
                                         [target](WindowMessage mouseMessage) {
                                           PetWindowProc(target, WM_PET_TRAY, 1, mouseMessage);
                                         });
