@@ -78,7 +78,7 @@ void OpenSettings(PetApp& app, int page) {
   if (!app.settings) app.settings = std::make_unique<SettingsLauncher>(DefaultSettingsProgram());
   if (app.settings->Running()) {
     // Without a shown main window the request is dropped, as the program is still starting.
-    app.settings->PostToMainWindow(WM_SETTINGS_SHOW_PAGE, static_cast<std::uint64_t>(page));
+    app.settings->PostToMainWindow(control_message::kSettingsShowPage, static_cast<std::uint64_t>(page));
     return;
   }
   const std::uint64_t petWindow = app.window ? app.window->NativeId() : 0;
@@ -91,6 +91,6 @@ void OpenSettings(PetApp& app, int page) {
 }
 
 void CloseSettingsProgram(PetApp& app) {
-  if (app.settings && app.settings->Running()) app.settings->PostToMainWindow(WM_CLOSE, 0);
+  if (app.settings && app.settings->Running()) app.settings->PostToMainWindow(control_message::kClose, 0);
   app.settings.reset();
 }
