@@ -71,6 +71,7 @@ HRESULT SetAutostart(bool enabled, const std::filesystem::path& program) {
     if (::unlink(entry.c_str()) != 0 && errno != ENOENT) return HResultFromErrno();
     return S_OK;
   }
+  if (program.empty()) return E_FAIL;
   const std::optional<std::string> exec = DesktopExecArgument(program.string());
   if (!exec) return E_INVALIDARG;
   std::error_code error;

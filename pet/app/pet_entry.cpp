@@ -26,6 +26,7 @@
 #include "platform/screen.h"
 #include "platform/session_monitor.h"
 #include "platform/session_signals.h"
+#include "platform/wayland_session.h"
 #include "platform/show_socket.h"
 
 namespace {
@@ -105,6 +106,7 @@ void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
     app.terminationSignals = std::make_unique<TerminationSignals>(
         [events = PetEventsTo(app)] { events(PetEvent::Of(PetEventType::kClose)); });
   }
+  if (app.mode == PetMode::kInteractive) TellOnceAboutWaylandTyping(app.preferences.filePath.parent_path());
   RunMode(app, commandLine);
 }
 
