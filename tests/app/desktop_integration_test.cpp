@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -58,6 +63,37 @@ class FakeDesktop {
   bool ready_ = false;
 };
 
+// The tooltip title a StatusNotifierItem shows, read from its bus name as a tray host would.
+std::optional<std::string> StatusNotifierToolTip(const std::string& service) {
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // the bus needs an application object; it lives as long as the tests
+  }
+  QDBusMessage get = QDBusMessage::createMethodCall(QString::fromStdString(service), QStringLiteral("/StatusNotifierItem"),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("ToolTip");
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(get, QDBus::Block, 5000);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+  const QDBusArgument toolTip = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+  QString icon, title, text;
+  toolTip.beginStructure();
+  toolTip >> icon;
+  toolTip.beginArray();
+  while (!toolTip.atEnd()) {
+    int width = 0, height = 0;
+    QByteArray pixels;
+    toolTip.beginStructure();
+    toolTip >> width >> height >> pixels;
+    toolTip.endStructure();
+  }
+  toolTip.endArray();
+  toolTip >> title >> text;
+  toolTip.endStructure();
+  return title.toStdString();
+}
+
 std::uint32_t PixelAt(const WindowPixels& pixels, int x, int y) {
   return pixels.rgb.at(static_cast<std::size_t>(y) * pixels.width + x);
 }
@@ -82,7 +118,7 @@ TEST(DesktopTray, RegistersWithAStatusNotifierWatcherWhenTheDesktopHasOne) {
   PetProcess pet(folders, {});
   const std::optional<std::string> registered = desktop.WaitForLine("registered ", 30s);
   ASSERT_TRUE(registered) << "the pet's icon never registered with the watcher";
-  EXPECT_NE(registered->find("org.kde.StatusNotifierItem"), std::string::npos) << *registered;
+  EXPECT_EQ(StatusNotifierToolTip(registered->substr(std::string("registered ").size())), "Purrkey · 猫咪桌宠");
 }
 
 TEST(DesktopTray, DocksInTheClassicTrayWhenThereIsNoWatcher) {

@@ -3,30 +3,25 @@
 //   --status-notifier-watcher  a StatusNotifierItem watcher with a host, printing "registered SERVICE"
 //   --xembed-tray              a classic system tray manager, printing "docked WINDOW" for each dock request
 // Prints "ready" once it owns what it was asked for; ends at the end of its standard input.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
-namespace {
+#include "xembed_tray.h"
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
-
-}  // namespace
 
 class SettingsPortal : public QObject {
   Q_OBJECT
@@ -69,57 +64,12 @@ class StatusNotifierWatcher : public QObject {
   QStringList items_;
 };
 
-// The classic tray: owns _NET_SYSTEM_TRAY_S0, announces itself, and reports dock requests.
-class XEmbedTray {
- public:
-  bool Start() {
-    display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) return false;
-    const Window root = DefaultRootWindow(display_);
-    window_ = XCreateSimpleWindow(display_, root, -1, -1, 1, 1, 0, 0, 0);
-    const Atom selection = XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False);
-    opcode_ = XInternAtom(display_, "_NET_SYSTEM_TRAY_OPCODE", False);
-    XSetSelectionOwner(display_, selection, window_, CurrentTime);
-    if (XGetSelectionOwner(display_, selection) != window_) return false;
-    XEvent manager{};
-    manager.xclient.type = ClientMessage;
-    manager.xclient.window = root;
-    manager.xclient.message_type = XInternAtom(display_, "MANAGER", False);
-    manager.xclient.format = 32;
-    manager.xclient.data.l[0] = CurrentTime;
-    manager.xclient.data.l[1] = static_cast<long>(selection);
-    manager.xclient.data.l[2] = static_cast<long>(window_);
-    XSendEvent(display_, root, False, StructureNotifyMask, &manager);
-    XFlush(display_);
-    notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Drain(); });
-    return true;
-  }
-
- private:
-  void Drain() {
-    while (XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      constexpr long kRequestDock = 0;
-      if (event.type == ClientMessage && event.xclient.message_type == opcode_ &&
-          event.xclient.data.l[1] == kRequestDock)
-        Say("docked " + std::to_string(event.xclient.data.l[2]));
-    }
-  }
-
-  Display* display_ = nullptr;
-  Window window_ = 0;
-  Atom opcode_ = 0;
-  std::unique_ptr<QSocketNotifier> notifier_;
-};
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QDBusConnection session = QDBusConnection::sessionBus();
   std::unique_ptr<SettingsPortal> portal;
   std::unique_ptr<StatusNotifierWatcher> watcher;
-  XEmbedTray tray;
+  XEmbedTray tray(Say);
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--color-scheme") == 0 && i + 1 < argc) {
       portal = std::make_unique<SettingsPortal>(static_cast<uint>(std::stoul(argv[++i])));
