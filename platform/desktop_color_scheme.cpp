@@ -3,42 +3,46 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QGuiApplication>
-#include <QPalette>
 
 namespace {
 
-// Short, because the pet asks while it opens a menu; a portal that is there answers at once.
-constexpr int kPortalTimeoutMs = 250;
+constexpr char kService[] = "org.freedesktop.portal.Desktop";
+constexpr char kPath[] = "/org/freedesktop/portal/desktop";
+constexpr char kInterface[] = "org.freedesktop.portal.Settings";
+constexpr char kGroup[] = "org.freedesktop.appearance";
+constexpr char kKey[] = "color-scheme";
+// The portal answers at once when it runs; the window does not wait longer for one that does not.
+constexpr int kReplyTimeoutMs = 300;
 
-// The portal wraps the value in one or two variants depending on its version.
-QVariant Unwrapped(QVariant value) {
+// color-scheme: 0 no preference, 1 prefer dark, 2 prefer light. The value may come wrapped in
+// one more variant (older portals).
+std::optional<bool> PrefersDarkFrom(QVariant value) {
   while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
     value = value.value<QDBusVariant>().variant();
-  return value;
+  bool ok = false;
+  const uint scheme = value.toUInt(&ok);
+  if (!ok) return std::nullopt;
+  return scheme == 1;
 }
 
 }  // namespace
 
-bool ReadPortalColorScheme(PortalColorScheme& scheme) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-      QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-  call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-  const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kPortalTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-  bool ok = false;
-  const uint value = Unwrapped(reply.arguments().first()).toUInt(&ok);
-  if (!ok || value > 2) return false;
-  scheme = value == 1 ? PortalColorScheme::kDark : value == 2 ? PortalColorScheme::kLight
-                                                              : PortalColorScheme::kNoPreference;
-  return true;
+DesktopColorScheme::DesktopColorScheme(QObject* parent) : QObject(parent) {
+  QDBusConnection::sessionBus().connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                        QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), this,
+                                        SLOT(SettingChanged(QString, QString, QDBusVariant)));
 }
 
-ColorScheme DesktopColorScheme() {
-  PortalColorScheme portal = PortalColorScheme::kNoPreference;
-  if (ReadPortalColorScheme(portal) && portal != PortalColorScheme::kNoPreference)
-    return portal == PortalColorScheme::kDark ? ColorScheme::kDark : ColorScheme::kLight;
-  const QColor window = QGuiApplication::palette().color(QPalette::Window);
-  return window.lightnessF() < 0.5 ? ColorScheme::kDark : ColorScheme::kLight;
+std::optional<bool> DesktopColorScheme::PrefersDark() const {
+  QDBusMessage read = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                                     QString::fromLatin1(kInterface), QStringLiteral("Read"));
+  read << QString::fromLatin1(kGroup) << QString::fromLatin1(kKey);
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(read, QDBus::Block, kReplyTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+  return PrefersDarkFrom(reply.arguments().first());
+}
+
+void DesktopColorScheme::SettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+  if (group != QLatin1String(kGroup) || key != QLatin1String(kKey)) return;
+  if (const std::optional<bool> dark = PrefersDarkFrom(value.variant())) emit Changed(*dark);
 }

@@ -1,12 +1,23 @@
 #pragma once
-// Whether the desktop prefers dark or light windows: the freedesktop appearance setting
-// (org.freedesktop.appearance color-scheme) through the settings portal when one answers, else the
-// lightness of the Qt platform theme's window colour.
-enum class ColorScheme { kLight, kDark };
+// The desktop's light/dark preference, read from the settings portal (org.freedesktop.appearance
+// color-scheme) on the session bus, and its changes while the program runs.
+#include <QDBusVariant>
+#include <QObject>
+#include <optional>
 
-ColorScheme DesktopColorScheme();
+class DesktopColorScheme : public QObject {
+  Q_OBJECT
 
-// The portal's answer alone: 1 prefers dark, 2 prefers light, 0 no preference; nothing when no
-// portal answers within a short wait.
-enum class PortalColorScheme { kNoPreference, kDark, kLight };
-bool ReadPortalColorScheme(PortalColorScheme& scheme);
+ public:
+  explicit DesktopColorScheme(QObject* parent = nullptr);
+
+  // True when the desktop prefers dark, false when it prefers light or has no preference, nullopt
+  // when no portal answered within a short time.
+  std::optional<bool> PrefersDark() const;
+
+ signals:
+  void Changed(bool prefersDark);
+
+ private slots:
+  void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+};

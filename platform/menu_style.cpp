@@ -1,7 +1,11 @@
 #include "platform/menu_style.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QString>
+
+#include "platform/desktop_color_scheme.h"
 
 namespace {
 
@@ -21,8 +25,13 @@ constexpr MenuColours kDark{"#232836", "#3A4154", "#F3EBDC", "#7C8396", "#4A5572
 
 }  // namespace
 
-QString MenuStyleSheet(ColorScheme scheme) {
-  const MenuColours& c = scheme == ColorScheme::kDark ? kDark : kLight;
+bool DesktopPrefersDark() {
+  if (const std::optional<bool> dark = DesktopColorScheme().PrefersDark()) return *dark;
+  return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QString MenuStyleSheet(bool dark) {
+  const MenuColours& c = dark ? kDark : kLight;
   return QStringLiteral(
              "QMenu { background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px; color: %3; }"
              "QMenu::item { padding: 6px 24px 6px 28px; border-radius: 6px; background: transparent; }"
@@ -34,8 +43,8 @@ QString MenuStyleSheet(ColorScheme scheme) {
            QLatin1String(c.highlight), QLatin1String(c.highlightText), QLatin1String(c.separator));
 }
 
-void StyleMenu(QMenu& menu, ColorScheme scheme) {
+void StyleMenu(QMenu& menu, bool dark) {
   menu.setWindowFlags(menu.windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
   menu.setAttribute(Qt::WA_TranslucentBackground);
-  menu.setStyleSheet(MenuStyleSheet(scheme));
+  menu.setStyleSheet(MenuStyleSheet(dark));
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The pet's own look for its menus: rounded, in the cat's colours, light or dark as the desktop prefers.
-#include "platform/desktop_color_scheme.h"
-
 class QMenu;
 class QString;
 
-// Makes `menu` frameless and translucent with rounded corners and the palette of `scheme`.
-void StyleMenu(QMenu& menu, ColorScheme scheme);
+// The desktop's preference: the settings portal's colour scheme when a portal answers, else the
+// lightness of the Qt platform theme's window colour.
+bool DesktopPrefersDark();
 
-// The style sheet alone, for tests and for other popups of the pet.
-QString MenuStyleSheet(ColorScheme scheme);
+// Makes `menu` frameless and translucent with rounded corners in the dark or the light palette.
+void StyleMenu(QMenu& menu, bool dark);
+
+// The style sheet alone.
+QString MenuStyleSheet(bool dark);

@@ -47,7 +47,7 @@ int RunMenu(const std::vector<PetMenuItem>& items) {
     action->setToolTip(QString::fromStdString(item.tip));
   }
   menu.setToolTipsVisible(true);
-  StyleMenu(menu, DesktopColorScheme());
+  StyleMenu(menu, DesktopPrefersDark());
   const QAction* chosen = menu.exec(QCursor::pos());
   return chosen != nullptr ? chosen->data().toInt() : kMenuDismissed;
 }
