@@ -185,8 +185,7 @@ void MainWindow::FirstLoad() {
   if (loaded_ || closing_) return;
   loaded_ = true;
   const std::uint32_t state = pet_.State();
-  activeSkin_ = pet_.ActiveSkin(false);
-  gallery_->SetActiveSkin(activeSkin_);
+  gallery_->SetActiveSkin(pet_.ActiveSkin(false));
   TitleTheme();
   if ((state & pet_state_bit::kShapeEditorRequested) != 0)
     ShowPage(Tab::ShapeEditor);
@@ -208,8 +207,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::Activated() {
   if (!loaded_ || closing_) return;
-  activeSkin_ = pet_.ActiveSkin(false);
-  gallery_->SetActiveSkin(activeSkin_);
+  gallery_->SetActiveSkin(pet_.ActiveSkin(false));
 }
 
 void MainWindow::ShowPage(Tab tab) {

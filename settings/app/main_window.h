@@ -54,7 +54,7 @@ class MainWindow : public QWidget, public WindowContext {
   const Notice* notice() const { return notice_; }
 
  signals:
-  // After the first load has finished (the skin list is loaded or failed).
+  // The first load has chosen the page and started loading the skin list.
   void FirstLoadDone();
 
  protected:
@@ -78,7 +78,6 @@ class MainWindow : public QWidget, public WindowContext {
   std::filesystem::path dataFolder_;
   PetConnection pet_;
   std::optional<pid_t> petProcess_;
-  QString activeSkin_ = QStringLiteral("classic");
   std::optional<std::pair<QString, QString>> startupWarning_;  // title and message
   bool loaded_ = false;
   bool closing_ = false;

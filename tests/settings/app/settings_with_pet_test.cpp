@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "pet/app/pet_menu.h"
 #include "platform/control_client.h"
 #include "settings/link/pet_connection.h"
 #include "tests/app/pet_process.h"
@@ -32,6 +33,18 @@ std::optional<fs::path> SocketMatching(const fs::path& folder, const std::string
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     if (std::regex_match(entry.path().filename().string(), std::regex(pattern))) return entry.path();
   return std::nullopt;
+}
+
+// The key presses that reach the menu item from the opened menu (the first Down lands on the first
+// item; separators are skipped).
+std::string DownsTo(int id) {
+  std::string keys;
+  for (const PetMenuItem& item : BuildPetMenu(true, true, false, false)) {
+    if (item.separator) continue;
+    keys += " Down";
+    if (item.id == id) return keys;
+  }
+  return keys;
 }
 
 struct TileBox {
@@ -107,7 +120,7 @@ TEST(SettingsWithPet, GalleryFromThePetsMenuSwitchesTheCatAndClosesWithThePet) {
   const WindowPixels before = ReadWindowPixels(*petWindow);
 
   ASSERT_TRUE(OpenPetMenu(pet.pid(), *petWindow, 20s)) << "no menu";
-  ShellOutput("xdotool key Down Down Down Return");  // "皮肤库…"
+  ShellOutput("xdotool key" + DownsTo(kMenuSkinLibrary) + " Return");
   std::optional<fs::path> settingsSocket;
   ASSERT_TRUE(WaitFor([&] {
     return (settingsSocket = SocketMatching(folders.runtime, "Purrkey\\.Settings-[0-9]+\\.ctl")).has_value();
