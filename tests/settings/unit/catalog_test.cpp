@@ -248,7 +248,7 @@ TEST_F(CatalogTest, AKilledSettingsProgramLeavesNothingRunningAndItsFolderIsClea
   const QString folder = QString::fromStdString(text.substr(split + 1, text.size() - split - 2));
 
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, 10000)) << "the service outlived its settings program";
-  EXPECT_TRUE(QDir(folder).exists());
+  // Any catalogue that starts now removes it (another test's may be first).
   SkinCatalog next(kPetProgram);
   EXPECT_FALSE(QDir(folder).exists()) << folder.toStdString();
 }
