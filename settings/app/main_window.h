@@ -15,12 +15,14 @@
 
 class GalleryPage;
 class Notice;
+class PetSwitches;
 class PetWindowListener;
 class PreferencesPage;
 class ProcessExitWatch;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class ShapeEditorPage;
 class TerminationSignals;
 class WarningBar;
 
@@ -50,6 +52,7 @@ class MainWindow : public QWidget, public WindowContext {
   const std::filesystem::path& dataFolder() const override { return dataFolder_; }
 
   GalleryPage* gallery() const { return gallery_; }
+  ShapeEditorPage* editor() const { return editor_; }
   const WarningBar* warningBar() const { return warning_; }
   const Notice* notice() const { return notice_; }
 
@@ -91,9 +94,10 @@ class MainWindow : public QWidget, public WindowContext {
   QStackedWidget* stack_ = nullptr;
   QScrollArea* scrollHost_ = nullptr;
   PreferencesPage* preferences_ = nullptr;
+  PetSwitches* petSwitches_ = nullptr;
   QWidget* tips_ = nullptr;
   GalleryPage* gallery_ = nullptr;
-  QWidget* editor_ = nullptr;
+  ShapeEditorPage* editor_ = nullptr;
   Notice* notice_ = nullptr;
 
   std::unique_ptr<ProcessExitWatch> petExit_;

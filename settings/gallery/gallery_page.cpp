@@ -304,6 +304,7 @@ void GalleryPage::SetSelection(const SkinCardPtr& card) {
   selection_ = card;
   selectionTitle_->setToolTip(card ? card->name : QString());
   RefreshActions();
+  emit SelectionChanged();
 }
 
 void GalleryPage::Pick(const SkinCardPtr& card) {

@@ -50,6 +50,8 @@ class GalleryPage : public QWidget {
 
   const CardList& cards() const { return cards_; }
   const SkinCardPtr& selection() const { return selection_; }
+  // The catalogue of the last successful load (live frames for the shape editor), or none.
+  SkinCatalog* catalogue() const { return catalogue_.get(); }
   const QString& activeSkin() const { return activeId_; }
   bool reloading() const { return reloading_; }
   bool loadedOnce() const { return loadedOnce_; }
@@ -60,6 +62,8 @@ class GalleryPage : public QWidget {
  signals:
   // A reload ended (loaded or failed).
   void ReloadFinished();
+  // Another card (or none) is selected.
+  void SelectionChanged();
   // A thumbnail arrived and is on its tile.
   void PreviewShown(const QString& id);
 

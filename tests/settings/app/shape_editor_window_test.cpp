@@ -1,0 +1,191 @@
+// The shape editor page of a settings window in this process, with the real preview service and a
+// stand-in pet socket: live frames follow a slider drag (small while dragging, full size after),
+// one undo step per drag, the shortcuts, the face close-up for face parts, picture choices, resets
+// and the preset menu.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+
+#include "platform/control_client.h"
+#include "pet/skins/shape_presets.h"
+#include "platform/instance.h"
+#include "settings/app/main_window.h"
+#include "settings/app/warning_bar.h"
+#include "settings/editor/live_preview_view.h"
+#include "settings/editor/shape_editor_page.h"
+#include "settings/editor/shape_preview_loop.h"
+#include "settings/gallery/gallery_page.h"
+#include "settings/shape/shape_fields.h"
+#include "tests/settings/app/window_test_support.h"
+#include "tests/settings/fake_pet_answers.h"
+#include "tests/unit/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHeadSize = 0;  // first field of the shape table
+
+class ShapeEditorWindowTest : public ::testing::Test {
+ protected:
+  ShapeEditorWindowTest() { WindowTestApplication(); }
+  ~ShapeEditorWindowTest() override {
+    window_.reset();
+    pet_.reset();
+    fs::remove_all(data_);
+  }
+
+  // Opened on the editor page, as the pet's "捏脸…" does, with the first live frame shown.
+  MainWindow& Open() {
+    const std::uint64_t petWindow = UniquePetWindow();
+    answers_.state = 0x60;
+    pet_ = std::make_unique<FakePetSocket>(RuntimeDirectory() / PetControlSocketName(petWindow),
+                                           [this](const ControlFrame& frame) { return AnswerAsPet(answers_, frame); });
+    window_ = std::make_unique<MainWindow>(SettingsCommandLine{QString::number(petWindow), QStringLiteral("Light"), data_});
+    QCursor::setPos(0, 0);
+    window_->show();
+    window_->activateWindow();
+    EXPECT_TRUE(PumpUntil([&] { return window_->loaded() && window_->isActiveWindow(); }));
+    EXPECT_EQ(window_->currentTab(), Tab::ShapeEditor);
+    EXPECT_TRUE(PumpUntil([&] { return !editor()->view()->frame().isNull(); }, 90000)) << "no live frame";
+    return *window_;
+  }
+  ShapeEditorPage* editor() const { return window_->editor(); }
+  QSlider* Slider(const char* key) { return Find<QSlider>(window_.get(), QString::fromLatin1(key)); }
+  // Waits for a frame newer than `seen` and returns it.
+  QImage NextFrame(const QImage& seen, int timeoutMs = 30000) {
+    PumpUntil([&] { return editor()->view()->frame() != seen; }, timeoutMs);
+    return editor()->view()->frame();
+  }
+
+  fs::path data_ = MakeTempFolder("purrkey-shape-editor-window");
+  PetAnswers answers_;
+  std::unique_ptr<FakePetSocket> pet_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(ShapeEditorWindowTest, ADragIsOneUndoStepAndTheLiveCatFollowsIt) {
+  MainWindow& window = Open();
+  ASSERT_TRUE(editor()->card());
+  EXPECT_EQ(editor()->card()->id, "classic");
+  const QImage first = editor()->view()->frame();
+  EXPECT_GE(first.width(), 640);
+  EXPECT_EQ(first.width(), first.height());
+
+  QSlider* head = Slider("HEAD_SIZE");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->accessibleName(), "头部大小");
+  EXPECT_EQ(head->accessibleDescription(), "100%");
+  // A drag through several values, as the mouse does it.
+  // While the slider moves the live cat comes in small frames.
+  head->setSliderDown(true);
+  QElapsedTimer dragging;
+  dragging.start();
+  for (int step = 0; editor()->view()->frame().width() != ShapePreviewLoop::kFastSide && dragging.elapsed() < 30000; ++step) {
+    head->setSliderPosition(1040 + 10 * (step % 16));
+    PumpFor(30);
+  }
+  EXPECT_EQ(editor()->view()->frame().width(), ShapePreviewLoop::kFastSide) << "a drag asks for small frames";
+  head->setSliderPosition(1200);
+  const QImage dragged = NextFrame(first);
+  head->setSliderDown(false);
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
+  EXPECT_EQ(head->accessibleDescription(), "120%");
+  // The full-size frame follows once the values rest.
+  EXPECT_TRUE(PumpUntil([&] { return editor()->view()->frame().width() == first.width() && editor()->view()->frame() != first; }, 30000));
+  EXPECT_NE(editor()->view()->frame(), first) << "the cat did not change";
+  EXPECT_FALSE(dragged.isNull());
+
+  // One step for the whole drag.
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1000);
+  EXPECT_EQ(Slider("HEAD_SIZE")->value(), 1000);
+  EXPECT_FALSE(editor()->edit().canUndo());
+  QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
+
+  // Keys on the slider: a step each.
+  Slider("HEAD_SIZE")->setFocus();
+  for (int i = 0; i < 3; ++i) QTest::keyClick(Slider("HEAD_SIZE"), Qt::Key_Left);
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1170);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
+
+  // Reset the part: the values of 整体 go back to the skin's own.
+  auto* resetPart = Find<QPushButton>(&window, "ResetPartButton");
+  EXPECT_TRUE(resetPart->isEnabled());
+  QTest::mouseClick(resetPart, Qt::LeftButton);
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1000);
+  EXPECT_FALSE(resetPart->isEnabled());
+
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(window.currentTab(), Tab::Gallery);
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);  // the editor's keys stay on its page
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1000);
+}
+
+TEST_F(ShapeEditorWindowTest, FacePartsUseTheCloseUpAndStylesArePictureChoices) {
+  MainWindow& window = Open();
+  const QImage whole = editor()->view()->frame();
+  QTest::mouseClick(Find<QPushButton>(&window, "Part_眼睛"), Qt::LeftButton);
+  EXPECT_EQ(editor()->part(), "眼睛");
+  EXPECT_EQ(editor()->camera(), 2);
+  const QImage face = NextFrame(whole);
+  EXPECT_NE(face, whole);
+  EXPECT_FALSE(Slider("HEAD_SIZE")) << "the controls of 整体 stayed";
+  ASSERT_TRUE(Slider("CAT_HEAD_EYE_SIZE"));
+
+  auto* halfOpen = Find<QToolButton>(&window, "CAT_HEAD_EYE_STYLE_1");
+  auto* round = Find<QToolButton>(&window, "CAT_HEAD_EYE_STYLE_0");
+  ASSERT_TRUE(halfOpen && round);
+  EXPECT_EQ(halfOpen->accessibleName(), "眼睛样式 半睁");
+  EXPECT_TRUE(round->isChecked());
+  QTest::mouseClick(halfOpen, Qt::LeftButton);
+  const int eyeStyle = [] {
+    for (const ShapeField& field : ShapeFields())
+      if (field.key == "CAT_HEAD_EYE_STYLE") return field.index;
+    return -1;
+  }();
+  EXPECT_EQ(editor()->edit().current()[eyeStyle], 1000);
+  EXPECT_TRUE(Find<QToolButton>(&window, "CAT_HEAD_EYE_STYLE_1")->isChecked());
+  EXPECT_NE(NextFrame(face), face);
+
+  QTest::mouseClick(Find<QPushButton>(&window, "Part_整体"), Qt::LeftButton);
+  EXPECT_EQ(editor()->camera(), 1);
+}
+
+TEST_F(ShapeEditorWindowTest, ThePresetMenuOffersTheOwnShapeAndTheUsersPresets) {
+  Shape big = DefaultShape();
+  big[kHeadSize] = 1250;
+  std::ofstream(data_ / "shape-presets.txt") << "junk line\n" << FormatShapeText(big) << "\n";
+  MainWindow& window = Open();
+  Slider("HEAD_SIZE")->setValue(900);
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 900);
+  QTest::mouseClick(Find<QPushButton>(&window, "PresetButton"), Qt::LeftButton);
+  QMenu* menu = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "PresetMenu" && top->isVisible()) menu = qobject_cast<QMenu*>(top);
+  ASSERT_TRUE(menu);
+  QStringList names;
+  for (QAction* action : menu->actions()) names << action->text();
+  // The built-in "默认猫" is the classic skin's own shape, so it is not offered twice.
+  EXPECT_EQ(names, QStringList({"还原原始造型", "自定义造型 1"}));
+  menu->actions()[1]->trigger();
+  menu->hide();
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1250);
+  EXPECT_EQ(Slider("HEAD_SIZE")->value(), 1250);
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(editor()->edit().current(), editor()->edit().own());
+  QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1250);
+}
+
+}  // namespace
