@@ -147,6 +147,7 @@ TEST_F(ShapeEditorWindowTest, FacePartsUseTheCloseUpAndStylesArePictureChoices) 
   auto* round = Find<QToolButton>(&window, "CAT_HEAD_EYE_STYLE_0");
   ASSERT_TRUE(halfOpen && round);
   EXPECT_EQ(halfOpen->accessibleName(), "眼睛样式 半睁");
+  EXPECT_FALSE(halfOpen->icon().isNull()) << "the choice has no picture";
   EXPECT_TRUE(round->isChecked());
   QTest::mouseClick(halfOpen, Qt::LeftButton);
   const int eyeStyle = [] {
