@@ -35,7 +35,9 @@ std::optional<std::string> WaitForEditorWindow(pid_t pid, bool shown, std::chron
 }
 
 bool WaitForGeometry(const std::string& window, const WindowGeometry& expected) {
-  for (int i = 0; i < 100 && GeometryOf(window) != expected; ++i) std::this_thread::sleep_for(100ms);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (GeometryOf(window) != expected && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
   return GeometryOf(window) == expected;
 }
 
