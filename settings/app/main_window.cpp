@@ -26,6 +26,7 @@
 #include "settings/app/window_geometry.h"
 #include "settings/library/settings_error.h"
 #include "settings/editor/shape_editor_page.h"
+#include "settings/flows/skin_flows.h"
 #include "settings/gallery/gallery_page.h"
 #include "settings/link/pet_window_listener.h"
 #include "settings/preferences/pet_switches.h"
@@ -69,7 +70,10 @@ MainWindow::MainWindow(const SettingsCommandLine& commandLine, QWidget* parent)
   WatchPet();
   ListenToPet();
   PlaceOnScreen();
-  termination_ = std::make_unique<TerminationSignals>([this] { close(); });
+  termination_ = std::make_unique<TerminationSignals>([this] {
+    closeWithoutAsking_ = true;
+    close();
+  });
   ShowPage(Tab::Preferences);
 }
 
@@ -99,6 +103,8 @@ void MainWindow::BuildLayout() {
   gallery_ = new GalleryPage(*this);
   editor_ = new ShapeEditorPage(*this, *gallery_);
   connect(editor_, &ShapeEditorPage::BackRequested, this, [this] { ShowPage(Tab::Gallery); });
+  flows_ = std::make_unique<SkinFlows>(*this, *gallery_, *editor_);
+  connect(editor_, &ShapeEditorPage::SaveRequested, this, [this] { flows_->SaveSkin(); });
 
   stack_ = new QStackedWidget;
   stack_->insertWidget(kScrollHostPage, scrollHost_);
@@ -165,6 +171,7 @@ void MainWindow::WatchPet() {
   petProcess_ = pet_.OwnerProcessId();
   if (!petProcess_) return;
   petExit_ = std::make_unique<ProcessExitWatch>(*petProcess_, [this] {
+    closeWithoutAsking_ = true;
     QTimer::singleShot(0, this, [this] { close(); });
   });
 }
@@ -246,6 +253,7 @@ void MainWindow::PetAskedForPage(std::uint64_t page) {
 }
 
 void MainWindow::PetAskedToClose() {
+  closeWithoutAsking_ = true;
   dialogs_.Cancel();
   close();
 }
@@ -272,6 +280,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     dialogs_.Cancel();
     QTimer::singleShot(0, this, [this] { close(); });
     event->ignore();
+    return;
+  }
+  // Unsaved shape values are asked about first, unless the pet is gone (nothing could be saved) or
+  // the session ends the program.
+  if (editor_->edit().dirty() && !closeWithoutAsking_) {
+    event->ignore();
+    if (flows_->ConfirmLeave() && !closing_) QTimer::singleShot(0, this, [this] { close(); });
     return;
   }
   closing_ = true;

@@ -23,6 +23,7 @@ class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class ShapeEditorPage;
+class SkinFlows;
 class TerminationSignals;
 class WarningBar;
 
@@ -84,6 +85,7 @@ class MainWindow : public QWidget, public WindowContext {
   std::optional<std::pair<QString, QString>> startupWarning_;  // title and message
   bool loaded_ = false;
   bool closing_ = false;
+  bool closeWithoutAsking_ = false;  // the pet has gone or asked, or the session ends the program
   Tab tab_ = Tab::Preferences;
   DialogGate dialogs_;
 
@@ -100,6 +102,7 @@ class MainWindow : public QWidget, public WindowContext {
   ShapeEditorPage* editor_ = nullptr;
   Notice* notice_ = nullptr;
 
+  std::unique_ptr<SkinFlows> flows_;
   std::unique_ptr<ProcessExitWatch> petExit_;
   std::unique_ptr<PetWindowListener> listener_;
   std::unique_ptr<TerminationSignals> termination_;

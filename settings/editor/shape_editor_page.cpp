@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -126,9 +127,18 @@ void ShapeEditorPage::BuildLayout() {
     BuildPresetMenu();
     presets_->popup(presetButton_->mapToGlobal(QPoint(0, presetButton_->height())));
   });
-  auto* actions = new QHBoxLayout;
-  for (QPushButton* button : {undo_, redo_, resetPart_, presetButton_}) actions->addWidget(button);
-  actions->addStretch(1);
+  save_ = ActionButton(QStringLiteral("保存为自定义皮肤…"), "SaveButton");
+  save_->setProperty("primary", true);
+  save_->setToolTip(QStringLiteral("Ctrl+S：保存并应用到桌宠"));
+  connect(save_, &QPushButton::clicked, this, [this] {
+    if (usable() && context_.petKnown()) emit SaveRequested();
+  });
+  auto* actions = new QGridLayout;
+  actions->addWidget(undo_, 0, 0);
+  actions->addWidget(redo_, 0, 1);
+  actions->addWidget(resetPart_, 0, 2);
+  actions->addWidget(presetButton_, 1, 0, 1, 2);
+  actions->addWidget(save_, 1, 2);
 
   auto* side = new QFrame;
   side->setObjectName(QStringLiteral("Card"));
@@ -161,6 +171,7 @@ void ShapeEditorPage::BuildShortcuts() {
   add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &ShapeEditorPage::Redo);
   add(QKeySequence(Qt::CTRL | Qt::Key_Y), &ShapeEditorPage::Redo);
   add(QKeySequence(Qt::ALT | Qt::Key_Left), &ShapeEditorPage::BackRequested);
+  add(QKeySequence(Qt::CTRL | Qt::Key_S), &ShapeEditorPage::SaveClicked);
   add(QKeySequence(Qt::Key_Escape), &ShapeEditorPage::BackRequested);
 }
 
@@ -362,6 +373,7 @@ void ShapeEditorPage::UpdateButtons() {
   redo_->setEnabled(on && edit_.canRedo());
   resetPart_->setEnabled(on && edit_.PartDiffersFromOwn(part_));
   presetButton_->setEnabled(on);
+  save_->setEnabled(on && context_.petKnown());
   for (QAbstractButton* button : parts_->buttons()) button->setEnabled(on);
 }
 
@@ -381,6 +393,16 @@ void ShapeEditorPage::hideEvent(QHideEvent* event) {
 void ShapeEditorPage::EndDrag() {
   if (dragging_ != nullptr) edit_.EndDrag(dragging_);
   dragging_ = nullptr;
+}
+
+void ShapeEditorPage::SaveClicked() {
+  if (save_->isEnabled()) save_->click();
+}
+
+void ShapeEditorPage::Reopen() {
+  if (!card_) return;
+  OpenShape(card_);
+  preview_->Queue(false);
 }
 
 void ShapeEditorPage::Dispose() {

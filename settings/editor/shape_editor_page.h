@@ -32,6 +32,8 @@ class ShapeEditorPage : public QWidget {
   int camera() const;
   ShapePreviewLoop& preview() const { return *preview_; }
   LivePreviewView* view() const { return view_; }
+  // Gives up the unsaved values: the selection's saved ones come back.
+  void Reopen();
   // The window closes: no further renders.
   void Dispose();
 
@@ -40,6 +42,8 @@ class ShapeEditorPage : public QWidget {
   void ShapeChanged();
   // Esc or Alt+Left: back to the gallery.
   void BackRequested();
+  // The save button or Ctrl+S.
+  void SaveRequested();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -61,6 +65,7 @@ class ShapeEditorPage : public QWidget {
   void Redo();
   void ResetPart();
   void UpdateButtons();
+  void SaveClicked();
   void EndDrag();
   void BuildPresetMenu();
   void AttachPreview();
@@ -90,4 +95,5 @@ class ShapeEditorPage : public QWidget {
   QPushButton* redo_ = nullptr;
   QPushButton* resetPart_ = nullptr;
   QPushButton* presetButton_ = nullptr;
+  QPushButton* save_ = nullptr;
 };

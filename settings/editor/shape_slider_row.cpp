@@ -21,11 +21,10 @@ ShapeSliderRow::ShapeSliderRow(const ShapeField& field, std::int32_t value, std:
   caption_->setObjectName(QStringLiteral("ShapeCaption"));
   caption_->setProperty("muted", true);
   header->addWidget(caption_);
-  reset_ = new QPushButton(QStringLiteral("↺"));
+  reset_ = new QPushButton(QStringLiteral("还原"));
   reset_->setObjectName(QStringLiteral("Reset_") + field.key);
   reset_->setAccessibleName(QStringLiteral("还原") + field.label);
   reset_->setToolTip(reset_->accessibleName());
-  reset_->setFixedWidth(32);
   header->addWidget(reset_);
   column->addLayout(header);
 

@@ -41,6 +41,17 @@ std::string Saved(const WindowPixels& pixels, const std::string& name) {
   return path;
 }
 
+// Waits until the window's picture stays the same for a while (the last frame is in) and keeps it.
+void Settle(const std::string& window, WindowPixels& picture) {
+  WaitFor([&] {
+    std::this_thread::sleep_for(700ms);
+    const WindowPixels now = ReadWindowPixels(window);
+    const bool same = now == picture;
+    picture = now;
+    return same;
+  }, 20s);
+}
+
 class EditorWithPetTest : public ::testing::Test {
  protected:
   void StartPet(const std::string& name) {
@@ -77,14 +88,7 @@ TEST_F(EditorWithPetTest, KeysOnTheHeadSizeSliderChangeTheLiveCatAndUndoBringsIt
     first = ReadWindowPixels(settings->window);
     return ShowsACat(first);
   }, 90s)) << "no live cat; the window is in " << Saved(ReadWindowPixels(settings->window), "editor-no-cat");
-  // Settled: the full-size frame is in and nothing else is pending.
-  WaitFor([&] {
-    std::this_thread::sleep_for(700ms);
-    const WindowPixels now = ReadWindowPixels(settings->window);
-    const bool same = now == first;
-    first = now;
-    return same;
-  }, 20s);
+  Settle(settings->window, first);
 
   // The editor starts with the keyboard on its first slider, the head size.
   TypeInto(settings->window, "Right Right Right Right Right");
@@ -93,6 +97,7 @@ TEST_F(EditorWithPetTest, KeysOnTheHeadSizeSliderChangeTheLiveCatAndUndoBringsIt
     bigger = ReadWindowPixels(settings->window);
     return ChangedShare(first, bigger) > 0.01;
   }, 20s)) << "the cat did not change; the window is in " << Saved(bigger, "editor-after-keys");
+  Settle(settings->window, bigger);  // every key has landed and the full-size frame is in
 
   TypeInto(settings->window, "ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z");
   WindowPixels undone;

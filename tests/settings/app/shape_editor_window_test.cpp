@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -16,11 +19,15 @@
 #include "pet/skins/shape_presets.h"
 #include "platform/instance.h"
 #include "settings/app/main_window.h"
+#include "settings/app/notice.h"
 #include "settings/app/warning_bar.h"
+#include "settings/library/skin_collection.h"
 #include "settings/editor/live_preview_view.h"
 #include "settings/editor/shape_editor_page.h"
 #include "settings/editor/shape_preview_loop.h"
+#include "settings/flows/skin_commit.h"
 #include "settings/gallery/gallery_page.h"
+#include "settings/gallery/gallery_filter.h"
 #include "settings/shape/shape_fields.h"
 #include "tests/settings/app/window_test_support.h"
 #include "tests/settings/fake_pet_answers.h"
@@ -31,6 +38,36 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kHeadSize = 0;  // first field of the shape table
+
+
+// Answers the next dialog the window shows: types `name` into its name box (when given) and
+// presses the button `button` ("PrimaryButton", "SecondaryButton", "CloseButton"). The dialog's
+// title goes to `title`; `then` runs after the press.
+void AnswerNextDialog(const QString& button, const QString& name = {}, QString* title = nullptr,
+                      std::function<void()> then = {}) {
+  QTimer::singleShot(0, [=] {
+    QWidget* dialog = nullptr;
+    PumpUntil([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 10000);
+    if (dialog == nullptr) return;
+    if (title) *title = dialog->windowTitle();
+    if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("SkinTitle")); box && !name.isNull()) box->setText(name);
+    if (then) then();
+    if (auto* pressed = dialog->findChild<QPushButton*>(button)) pressed->click();
+  });
+}
+
+std::vector<ControlFrame> Commands(FakePetSocket& pet) {
+  std::vector<ControlFrame> commands;
+  for (const ControlFrame& frame : pet.requests())
+    if (frame.message == control_message::kCopyData) commands.push_back(frame);
+  return commands;
+}
+
+QString CommandText(const ControlFrame& frame) {
+  QString text;
+  for (std::size_t i = 0; i + 1 < frame.bytes.size(); i += 2) text += QChar(frame.bytes[i] | (frame.bytes[i + 1] << 8));
+  return text.chopped(1);  // the closing NUL
+}
 
 class ShapeEditorWindowTest : public ::testing::Test {
  protected:
@@ -187,6 +224,82 @@ TEST_F(ShapeEditorWindowTest, ThePresetMenuOffersTheOwnShapeAndTheUsersPresets) 
   EXPECT_EQ(editor()->edit().current(), editor()->edit().own());
   QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(editor()->edit().current()[kHeadSize], 1250);
+}
+
+
+TEST_F(ShapeEditorWindowTest, SavingMakesAPersonalSkinAppliesItAndWritesTheLibrary) {
+  MainWindow& window = Open();
+  Slider("HEAD_SIZE")->setValue(1200);
+  const Shape edited = editor()->edit().current();
+  ASSERT_TRUE(editor()->edit().dirty());
+
+  // A name that a built-in skin has keeps the dialog open with the reason; then a free one.
+  QString secondTitle, secondHeader;
+  AnswerNextDialog(QStringLiteral("PrimaryButton"), QStringLiteral("经典灰猫"), nullptr, [&] {
+    AnswerNextDialog(QStringLiteral("PrimaryButton"), QStringLiteral("大头猫"), &secondTitle, [&] {
+      if (QWidget* dialog = QApplication::activeModalWidget())
+        for (QLabel* label : dialog->findChildren<QLabel*>()) secondHeader += label->text() + QLatin1Char('|');
+    });
+  });
+  QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+  PumpUntil([&] { return window.gallery()->selection() && window.gallery()->selection()->personal(); });
+
+  ASSERT_TRUE(window.gallery()->selection());
+  const SkinCardPtr saved = window.gallery()->selection();
+  EXPECT_TRUE(saved->personal());
+  EXPECT_EQ(saved->name, "大头猫");
+  EXPECT_EQ(saved->shape, edited);
+  EXPECT_EQ(secondTitle, "保存皮肤");
+  EXPECT_TRUE(secondHeader.contains(QStringLiteral("已有同名皮肤，请换个名称。"))) << secondHeader.toStdString();
+  EXPECT_FALSE(editor()->edit().dirty()) << "the saved skin still counts as changed";
+  const std::vector<ControlFrame> sent = Commands(*pet_);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].lParam, control_command::kApplySkin);
+  EXPECT_EQ(CommandText(sent[0]), SkinCommandText(saved->id, QStringLiteral("classic"), edited));
+  EXPECT_EQ(SkinCollection(data_).items().size(), 1);
+  EXPECT_EQ(window.notice()->text(), "已保存并应用「大头猫」");
+  EXPECT_EQ(window.gallery()->activeSkin(), saved->id);
+}
+
+TEST_F(ShapeEditorWindowTest, AnUnwritableLibraryPutsThePetBackAndKeepsTheEdits) {
+  SkinCollection empty(data_);
+  empty.Save();
+  const fs::path file = data_ / "SkinLibrary.json";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  MainWindow& window = Open();
+  Slider("HEAD_SIZE")->setValue(1200);
+  AnswerNextDialog(QStringLiteral("PrimaryButton"), QStringLiteral("大头猫"));
+  QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+  PumpUntil([&] { return !window.warningBar()->title().isEmpty(); });
+  EXPECT_EQ(window.warningBar()->title(), "皮肤未保存");
+  EXPECT_EQ(window.warningBar()->message(), "拒绝访问。");
+  const std::vector<ControlFrame> sent = Commands(*pet_);
+  ASSERT_EQ(sent.size(), 2u);
+  // Back on the skin it showed, with the shape it showed.
+  EXPECT_EQ(CommandText(sent[1]), SkinCommandText(QStringLiteral("classic"), QStringLiteral("classic"), DefaultShape()));
+  EXPECT_TRUE(SkinCollection(data_).items().isEmpty());
+  EXPECT_TRUE(editor()->edit().dirty());
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
+  EXPECT_FALSE(window.gallery()->selection()->personal());
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ShapeEditorWindowTest, ClosingWithUnsavedValuesAsksFirst) {
+  MainWindow& window = Open();
+  Slider("HEAD_SIZE")->setValue(1200);
+  QString title;
+  AnswerNextDialog(QStringLiteral("CloseButton"), {}, &title);  // 继续编辑
+  window.close();
+  PumpFor(300);
+  EXPECT_EQ(title, "保存对「经典灰猫」的调整？");
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
+
+  AnswerNextDialog(QStringLiteral("SecondaryButton"));  // 放弃更改
+  QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
+  EXPECT_TRUE(Commands(*pet_).empty());
+  EXPECT_TRUE(SkinCollection(data_).items().isEmpty());
 }
 
 }  // namespace
