@@ -460,7 +460,9 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 }
 
 HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) {
-  const int changeClass = forceFull ? kChangeAll : ClassifyFrameChange(previous, current);
+  // A new skin changes every pixel while the frame block may stay the same.
+  const int changeClass = forceFull || skinApplied_ ? kChangeAll : ClassifyFrameChange(previous, current);
+  skinApplied_ = false;
   const int presentType = present ? kRenderAndPresent : kRenderOnly;
   if (changeClass == kChangeNothing && presentType != kRenderOnly && state_.compositionMode) {
     lastFrame_ = FrameReport{changeClass, false, Int4{}, false, false};
@@ -601,6 +603,7 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   glBindSampler(kHindPanelsUnit, clampSampler_.id());
   state_.lastPresentType = 0;
   state_.bakesDirty = true;
+  skinApplied_ = true;
   return TakeGlError();
 }
 
