@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr std::uint32_t kMaxPostedBytes = 64 * 1024;
+// A request arrives whole within a second of its connection, and eight are read at a time.
+constexpr ControlListener::Limits kListenerLimits{std::chrono::milliseconds(1000), 8};
 
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -24,6 +26,15 @@ std::uint64_t GetLittleEndian(const std::uint8_t* in, int bytes) {
   std::uint64_t value = 0;
   for (int i = 0; i < bytes; ++i) value |= std::uint64_t{in[i]} << (8 * i);
   return value;
+}
+
+bool FillSocketAddress(const std::filesystem::path& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  const std::string text = path.string();
+  if (text.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  return true;
 }
 
 bool WriteAll(int fd, const std::vector<std::uint8_t>& data) {
@@ -95,22 +106,20 @@ std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) 
 InstanceLock::~InstanceLock() { close(fd_); }
 
 bool PostToSocket(const std::filesystem::path& socketPath, const PostedMessage& message) {
-  const int fd = ConnectLocalSocket(socketPath);
+  sockaddr_un address;
+  if (!FillSocketAddress(socketPath, address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool sent = WriteAll(fd, EncodePostedMessage(message));
+  const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    WriteAll(fd, EncodePostedMessage(message));
   close(fd);
   return sent;
 }
 
 PostedMessageListener::PostedMessageListener(std::filesystem::path socketPath, Receiver receiver)
-    : server_(std::move(socketPath),
-              {kPostedMessageHeaderSize,
-               [](std::span<const std::uint8_t> header) -> std::optional<std::size_t> {
-                 const std::uint64_t byteCount = GetLittleEndian(header.data() + 24, 4);
-                 if (GetLittleEndian(header.data() + 4, 4) != 0 || byteCount > kMaxPostedBytes) return std::nullopt;
-                 return kPostedMessageHeaderSize + byteCount;
-               }},
-              [receiver = std::move(receiver)](const LocalRequest& request) -> std::optional<std::vector<std::uint8_t>> {
-                if (const std::optional<PostedMessage> message = DecodePostedMessage(request.bytes)) receiver(*message);
-                return std::nullopt;
-              }) {}
+    : listener_(std::move(socketPath), ControlListener::Replies::kPosted,
+                [receiver = std::move(receiver)](const ControlRequest& request) -> std::int64_t {
+                  receiver({request.frame.message, request.frame.wParam, request.frame.lParam, request.frame.bytes});
+                  return 0;
+                },
+                kListenerLimits) {}

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_request_server.h"
+#include "platform/control_listener.h"
 
 // $XDG_RUNTIME_DIR, else a private folder /tmp/Purrkey-<uid> (created 0700; refused when it
 // belongs to someone else or others may enter it). Throws HResultError on failure.
@@ -53,7 +53,8 @@ class InstanceLock {
 bool PostToSocket(const std::filesystem::path& socketPath, const PostedMessage& message);
 
 // Listens on a Unix socket (replacing a stale one) for posted messages from processes of the
-// same user, and hands each one to the receiver on the UI thread (see LocalRequestServer).
+// same user, and hands each one to the receiver on the UI thread (see ControlListener: no client
+// holds the thread, and only a few connections are open at once).
 class PostedMessageListener {
  public:
   using Receiver = std::function<void(const PostedMessage&)>;
@@ -61,5 +62,5 @@ class PostedMessageListener {
   PostedMessageListener(std::filesystem::path socketPath, Receiver receiver);
 
  private:
-  LocalRequestServer server_;
+  ControlListener listener_;
 };
