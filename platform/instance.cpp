@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,41 +11,12 @@
 #include <cstring>
 
 #include "pet/base/hresult.h"
+#include "platform/control_client.h"
+#include "platform/control_listener.h"
 
 namespace {
 
-// A request arrives whole within a second of its connection, and eight are read at a time.
-constexpr ControlListener::Limits kListenerLimits{std::chrono::milliseconds(1000), 8};
-
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t GetLittleEndian(const std::uint8_t* in, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= std::uint64_t{in[i]} << (8 * i);
-  return value;
-}
-
-bool FillSocketAddress(const std::filesystem::path& path, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  const std::string text = path.string();
-  if (text.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-  return true;
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+constexpr std::chrono::milliseconds kPostTimeout(1000);
 
 }  // namespace
 
@@ -64,32 +34,6 @@ std::filesystem::path RuntimeDirectory() {
 
 std::filesystem::path SessionObjectPath(const std::string& name) { return RuntimeDirectory() / name; }
 
-std::vector<std::uint8_t> EncodePostedMessage(const PostedMessage& message) {
-  std::vector<std::uint8_t> data;
-  data.reserve(kPostedMessageHeaderSize + message.bytes.size());
-  PutLittleEndian(data, message.message, 4);
-  PutLittleEndian(data, 0, 4);
-  PutLittleEndian(data, message.wParam, 8);
-  PutLittleEndian(data, static_cast<std::uint64_t>(message.lParam), 8);
-  PutLittleEndian(data, message.bytes.size(), 4);
-  data.insert(data.end(), message.bytes.begin(), message.bytes.end());
-  return data;
-}
-
-std::optional<PostedMessage> DecodePostedMessage(const std::vector<std::uint8_t>& data) {
-  if (data.size() < kPostedMessageHeaderSize) return std::nullopt;
-  const std::uint8_t* p = data.data();
-  if (GetLittleEndian(p + 4, 4) != 0) return std::nullopt;
-  const std::uint64_t byteCount = GetLittleEndian(p + 24, 4);
-  if (data.size() != kPostedMessageHeaderSize + byteCount) return std::nullopt;
-  PostedMessage message;
-  message.message = static_cast<std::uint32_t>(GetLittleEndian(p, 4));
-  message.wParam = GetLittleEndian(p + 8, 8);
-  message.lParam = static_cast<std::int64_t>(GetLittleEndian(p + 16, 8));
-  message.bytes.assign(data.begin() + kPostedMessageHeaderSize, data.end());
-  return message;
-}
-
 std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) {
   const std::filesystem::path path = SessionObjectPath(name);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -106,20 +50,12 @@ std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) 
 InstanceLock::~InstanceLock() { close(fd_); }
 
 bool PostToSocket(const std::filesystem::path& socketPath, const PostedMessage& message) {
-  sockaddr_un address;
-  if (!FillSocketAddress(socketPath, address)) return false;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                    WriteAll(fd, EncodePostedMessage(message));
-  close(fd);
-  return sent;
+  return PostControlFrame(socketPath, message, kPostTimeout);
 }
 
 PostedMessageListener::PostedMessageListener(std::filesystem::path socketPath, Receiver receiver)
-    : listener_(std::move(socketPath), ControlListener::Replies::kPosted,
-                [receiver = std::move(receiver)](const ControlRequest& request) -> std::int64_t {
-                  receiver({request.frame.message, request.frame.wParam, request.frame.lParam, request.frame.bytes});
-                  return 0;
-                },
-                kListenerLimits) {}
+    : server_(std::move(socketPath), ControlFraming(),
+              [receiver = std::move(receiver)](const LocalRequest& request) -> std::optional<std::vector<std::uint8_t>> {
+                if (const std::optional<PostedMessage> message = DecodeControlFrame(request.bytes)) receiver(*message);
+                return std::nullopt;
+              }) {}

@@ -18,7 +18,7 @@
 namespace {
 
 // Room for the slowest legitimate sender; a request is one small write in practice.
-constexpr ControlListener::Limits kLimits{std::chrono::milliseconds(1000), 8};
+constexpr LocalRequestLimits kLimits{std::chrono::milliseconds(1000), 8};
 
 class PetControlHost final : public ControlHost {
  public:
@@ -82,7 +82,7 @@ void PetControlSocket::Listen() {
   const std::uint64_t handle = app_.window->NativeId();
   listener_.reset();  // the old name goes before the new one is taken
   listener_ = std::make_unique<ControlListener>(
-      RuntimeDirectory() / PetControlSocketName(handle), ControlListener::Replies::kSent,
+      RuntimeDirectory() / PetControlSocketName(handle),
       [target](const ControlRequest& request) { return HandlePetEvent(*target, PetEvent::Control(request)); },
       kLimits);
   handle_ = handle;

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
 #include <QProcess>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "settings/library/settings_error.h"
@@ -179,19 +181,35 @@ void SkinCatalog::OnListingDone() {
 void SkinCatalog::OnReply(const QString& line) {
   deadline_->stop();
   phase_ = Phase::kIdle;
+  if (line != u"ok") return Finish({}, kRenderFailed);
+  if (inFlight_->isCurrent && !inFlight_->isCurrent()) return Finish({}, {});
+  if (!inFlight_->file.isEmpty()) return DecodeInBackground();
+  // Without a block the request was made while an earlier service had it.
+  if (!frameBuffer_) return Finish({}, kRenderFailed);
+  Finish(frameBuffer_->Read(inFlight_->side), {});
+}
+
+// The next request would overwrite the file, so the gate stays closed until it is decoded; the
+// decoding itself keeps off this thread.
+void SkinCatalog::DecodeInBackground() {
+  const quint64 ticket = ++decodeTicket_;
+  const QString path = QDir(folder_->path()).filePath(inFlight_->file);
+  const QPointer<SkinCatalog> self(this);
+  QThreadPool::globalInstance()->start([self, ticket, path] {
+    const QImage image = QImageReader(path).read();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, ticket, image] {
+          if (self && self->inFlight_ && self->decodeTicket_ == ticket)
+            self->Finish(image, image.isNull() ? kRenderFailed : QString());
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void SkinCatalog::Finish(const QImage& image, const QString& error) {
   const std::unique_ptr<Request> request = std::move(inFlight_);
-  if (line != u"ok") {
-    Deliver(request->done, {}, kRenderFailed);
-  } else if (request->isCurrent && !request->isCurrent()) {
-    Deliver(request->done, {}, {});
-  } else if (!request->file.isEmpty()) {
-    const QImage image = ReadFileImage(request->file);
-    Deliver(request->done, image, image.isNull() ? kRenderFailed : QString());
-  } else if (frameBuffer_) {
-    Deliver(request->done, frameBuffer_->Read(request->side), {});
-  } else {
-    Deliver(request->done, {}, kRenderFailed);  // asked for while an earlier service had the block
-  }
+  Deliver(request->done, image, error);
   Pump();
 }
 
@@ -262,7 +280,7 @@ void SkinCatalog::Enqueue(Request request, bool first) {
 }
 
 void SkinCatalog::Pump() {
-  if (disposed_ || broken_ || !loaded_ || phase_ == Phase::kListing || phase_ == Phase::kBusy) return;
+  if (disposed_ || broken_ || !loaded_ || inFlight_ || phase_ == Phase::kListing) return;
   while (!queue_.empty() && queue_.front().isCurrent && !queue_.front().isCurrent()) {
     Deliver(queue_.front().done, {}, {});
     queue_.pop_front();
@@ -285,11 +303,6 @@ void SkinCatalog::FailAll(const QString& message) {
 void SkinCatalog::Deliver(const ImageCallback& done, const QImage& image, const QString& error) {
   // Always later, from the event loop, so a callback may issue the next request or dispose.
   QMetaObject::invokeMethod(this, [done, image, error] { done(image, error); }, Qt::QueuedConnection);
-}
-
-QImage SkinCatalog::ReadFileImage(const QString& name) const {
-  QImageReader reader(QDir(folder_->path()).filePath(name));
-  return reader.read();
 }
 
 void SkinCatalog::Dispose() {

@@ -3,7 +3,7 @@
 // program started in its preview mode as a child process, one request at a time on its standard
 // input, thumbnails as PNG files in a private temporary folder and the shape editor's live frames in
 // shared memory. Nothing here blocks: results arrive as callbacks on the thread that owns the
-// catalogue, in request order. A service that ends or stops answering is reported and started again
+// catalogue, in request order, and never once the catalogue is destroyed. A service that ends or stops answering is reported and started again
 // for the next request.
 #include <deque>
 #include <functional>
@@ -100,7 +100,8 @@ class SkinCatalog : public QObject {
   void Pump();
   void FailAll(const QString& message);
   void Deliver(const ImageCallback& done, const QImage& image, const QString& error);
-  QImage ReadFileImage(const QString& name) const;
+  void DecodeInBackground();
+  void Finish(const QImage& image, const QString& error);  // of the request in flight
 
   const QString petProgram_;
   std::unique_ptr<PreviewFolder> folder_;
@@ -130,5 +131,6 @@ class SkinCatalog : public QObject {
   int largestSide_ = 640;
 
   std::deque<Request> queue_;
-  std::unique_ptr<Request> inFlight_;
+  std::unique_ptr<Request> inFlight_;  // sent and not yet delivered
+  quint64 decodeTicket_ = 0;
 };

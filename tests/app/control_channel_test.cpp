@@ -70,8 +70,8 @@ int ConnectedSocket(const fs::path& path) {
   return fd;
 }
 
-// Writes raw bytes (half-closing afterwards when asked) and waits for a result; "none" when the
-// connection closes or nothing comes.
+// Writes raw bytes (half-closing afterwards when asked) and waits for the result: "closed" when
+// the pet closes the connection unanswered, "timeout" when nothing happens for five seconds.
 std::string RawExchange(const fs::path& path, const Bytes& bytes, bool halfClose) {
   const int fd = ConnectedSocket(path);
   if (fd < 0) return "no connection";
@@ -79,14 +79,22 @@ std::string RawExchange(const fs::path& path, const Bytes& bytes, bool halfClose
   if (halfClose) shutdown(fd, SHUT_WR);
   std::array<std::uint8_t, kControlReplySize> reply{};
   std::size_t got = 0;
+  std::string outcome = "timeout";
   pollfd entry{fd, POLLIN, 0};
-  while (got < reply.size() && poll(&entry, 1, 5000) == 1) {
+  while (poll(&entry, 1, 5000) == 1) {
     const ssize_t n = recv(fd, reply.data() + got, reply.size() - got, 0);
-    if (n <= 0) break;
+    if (n <= 0) {
+      outcome = "closed";
+      break;
+    }
     got += static_cast<std::size_t>(n);
+    if (got == reply.size()) {
+      outcome = std::to_string(DecodeControlReply(reply));
+      break;
+    }
   }
   close(fd);
-  return got == reply.size() ? std::to_string(DecodeControlReply(reply)) : "none";
+  return outcome;
 }
 
 // A skin id read three characters at a time, as the settings program reads it.
@@ -220,16 +228,16 @@ TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead)
   EXPECT_NE(preferences.find("skin=british-blue\r\n"), std::string::npos) << preferences;
   EXPECT_NE(preferences.find("top=0\r\n"), std::string::npos) << preferences;
 
-  // Frames that are not one well-formed request are refused.
+  // Frames that are not one well-formed request go unanswered.
   Bytes reserved = EncodeControlFrame(Query(control_message::kPetState));
   reserved[4] = 1;
   Bytes oversized = EncodeControlFrame(Query(control_message::kPetState));
   oversized[25] = 0x20;  // 8192 bytes announced
   const Bytes state = EncodeControlFrame(Query(control_message::kPetState));
-  EXPECT_EQ(RawExchange(socket_, reserved, false), "0");
-  EXPECT_EQ(RawExchange(socket_, oversized, false), "0");
-  EXPECT_EQ(RawExchange(socket_, Bytes(state.begin(), state.begin() + 20), true), "0") << "closed early";
-  EXPECT_EQ(RawExchange(socket_, Bytes(state.begin(), state.begin() + 20), false), "0") << "stalled";
+  EXPECT_EQ(RawExchange(socket_, reserved, false), "closed");
+  EXPECT_EQ(RawExchange(socket_, oversized, false), "closed");
+  EXPECT_EQ(RawExchange(socket_, Bytes(state.begin(), state.begin() + 20), true), "closed") << "ended early";
+  EXPECT_EQ(RawExchange(socket_, Bytes(state.begin(), state.begin() + 20), false), "closed") << "stalled";
   EXPECT_EQ(RawExchange(socket_, state, true), std::to_string(0x20 | 0x10 | 0x80));
 
   // The running settings program is asked for the page and closed when the pet ends.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "pet/base/hresult.h"
 #include "platform/control_client.h"
 #include "platform/control_listener.h"
+#include "platform/instance.h"
 #include "temp_folder.h"
 
 namespace {
@@ -24,8 +26,7 @@ void EnsureQt() {
   static int argc = 1;
   static char name[] = "control_listener_test";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  (void)app;
+  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
 }
 
 template <typename Condition>
@@ -65,14 +66,14 @@ class ControlListenerTest : public ::testing::Test {
   void SetUp() override { EnsureQt(); }
   void TearDown() override { fs::remove_all(folder_); }
 
-  std::unique_ptr<ControlListener> Listen(ControlListener::Replies replies = ControlListener::Replies::kSent) {
+  std::unique_ptr<ControlListener> Listen(std::chrono::milliseconds deadline = 200ms) {
     return std::make_unique<ControlListener>(
-        path_, replies,
+        path_,
         [this](const ControlRequest& request) {
           handled_.push_back(request);
           return std::int64_t{request.frame.message} * 2;
         },
-        ControlListener::Limits{200ms, 3});
+        LocalRequestLimits{deadline, 3});
   }
 
   fs::path folder_ = MakeTempFolder("purrkey-control-listener");
@@ -80,7 +81,7 @@ class ControlListenerTest : public ::testing::Test {
   std::vector<ControlRequest> handled_;
 };
 
-TEST_F(ControlListenerTest, AnswersEachWholeRequestWithItsPeerAndNothingElse) {
+TEST_F(ControlListenerTest, AnswersEachWholeRequestWithItsPeerAndClosesAnythingElseUnanswered) {
   const auto listener = Listen();
   EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   const ControlFrame frame{0x8028, 7, -3, {1, 2, 3}};
@@ -89,7 +90,6 @@ TEST_F(ControlListenerTest, AnswersEachWholeRequestWithItsPeerAndNothingElse) {
   EXPECT_EQ(handled_[0].frame, frame);
   EXPECT_EQ(handled_[0].peerProcess, getpid());
 
-  // Not one well-formed request: answered 0 without reaching the handler.
   Bytes reserved = EncodeControlFrame(frame);
   reserved[7] = 1;
   Bytes oversized = EncodeControlFrame({});
@@ -102,7 +102,7 @@ TEST_F(ControlListenerTest, AnswersEachWholeRequestWithItsPeerAndNothingElse) {
   } refused[] = {
       {"reserved word set", reserved, false},
       {"more bytes announced than allowed", oversized, false},
-      {"closed before the bytes", Bytes(whole.begin(), whole.end() - 1), true},
+      {"ended before the bytes", Bytes(whole.begin(), whole.end() - 1), true},
       {"stalled in the header", Bytes(whole.begin(), whole.begin() + 10), false},
       {"stalled in the bytes", Bytes(whole.begin(), whole.end() - 1), false},
   };
@@ -110,31 +110,27 @@ TEST_F(ControlListenerTest, AnswersEachWholeRequestWithItsPeerAndNothingElse) {
     const int fd = Connect(path_);
     send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL);
     if (c.halfClose) shutdown(fd, SHUT_WR);
-    std::array<std::uint8_t, kControlReplySize> reply{};
-    ASSERT_TRUE(PumpUntil([&] { return recv(fd, reply.data(), reply.size(), MSG_DONTWAIT | MSG_WAITALL) == 8; }))
-        << c.name;
-    EXPECT_EQ(DecodeControlReply(reply), 0) << c.name;
+    std::uint8_t byte = 0;
+    EXPECT_TRUE(PumpUntil([&] { return recv(fd, &byte, 1, MSG_DONTWAIT) == 0; })) << c.name << ": not closed";
     close(fd);
   }
   EXPECT_EQ(handled_.size(), 1u);
-  EXPECT_EQ(listener->OpenConnections(), 0u);
 }
 
 TEST_F(ControlListenerTest, PostedMessagesGetNoReply) {
-  const auto listener = Listen(ControlListener::Replies::kPosted);
-  EXPECT_EQ(Exchange(path_, {0x10, 0, 0, {}}), std::nullopt);
-  ASSERT_EQ(handled_.size(), 1u);
-  EXPECT_EQ(handled_[0].frame.message, 0x10u);
+  std::vector<PostedMessage> received;
+  PostedMessageListener listener(path_, [&](const PostedMessage& message) { received.push_back(message); });
+  EXPECT_EQ(Exchange(path_, {0x10, 5, 0, {}}), std::nullopt);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], (PostedMessage{0x10, 5, 0, {}}));
 }
 
 TEST_F(ControlListenerTest, SilentConnectionsBeyondTheCapMakeRoomForTheNextClient) {
-  const auto listener = Listen();
+  const auto listener = Listen(60s);  // the silent ones would hold their places all along
   std::vector<int> silent;
   for (int i = 0; i < 10; ++i) silent.push_back(Connect(path_));
-  ASSERT_TRUE(PumpUntil([&] { return listener->OpenConnections() == 3; }));
+  PumpUntil([] { return false; }, 200ms);
   EXPECT_EQ(Exchange(path_, {0x8029, 0, 0, {}}), 0x8029 * 2);
-  EXPECT_LE(listener->OpenConnections(), 3u);
-  EXPECT_TRUE(PumpUntil([&] { return listener->OpenConnections() == 0; })) << "the deadline closes them";
   for (const int fd : silent) close(fd);
   EXPECT_EQ(handled_.size(), 1u);
 }

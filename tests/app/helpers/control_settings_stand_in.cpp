@@ -13,7 +13,6 @@
 #include <string>
 
 #include "platform/control_client.h"
-#include "platform/control_listener.h"
 #include "platform/instance.h"
 
 namespace {
@@ -47,13 +46,10 @@ int main(int argc, char** argv) {
   SendRequests(folder, RuntimeDirectory() / PetControlSocketName(std::stoull(argv[1])));
 
   std::ofstream posted(folder / "posted.txt");
-  ControlListener window(
-      RuntimeDirectory() / SettingsControlSocketName(getpid()), ControlListener::Replies::kPosted,
-      [&](const ControlRequest& request) -> std::int64_t {
-        posted << request.frame.message << " " << request.frame.wParam << std::endl;
-        if (request.frame.message == control_message::kClose) QCoreApplication::quit();
-        return 0;
-      },
-      {});
+  PostedMessageListener window(RuntimeDirectory() / SettingsControlSocketName(getpid()),
+                               [&](const PostedMessage& message) {
+                                 posted << message.message << " " << message.wParam << std::endl;
+                                 if (message.message == control_message::kClose) QCoreApplication::quit();
+                               });
   return qt.exec();
 }

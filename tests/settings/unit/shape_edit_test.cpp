@@ -8,6 +8,7 @@
 
 #include "settings/library/settings_error.h"
 #include "settings/shape/preset_choices.h"
+#include "settings/shape/preview_framing.h"
 #include "settings/shape/shape_edit.h"
 #include "settings/shape/shape_fields.h"
 #include "tests/unit/temp_folder.h"
@@ -192,6 +193,28 @@ TEST_F(PresetChoicesTest, AFileThatCannotBeReadIsReported) {
   }
   std::filesystem::remove(File());
   EXPECT_EQ(ReadPresetChoices(folder_ / "missing", With(kHead, 800)).size(), 1);  // no file: the built-in one
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PreviewFraming, FaceOfTheCatForTheFacePartsAndSidesOnTheGrid) {
+  EXPECT_EQ(CameraForPart(QStringLiteral("整体")), kWholeCatCamera);
+  EXPECT_EQ(CameraForPart(QStringLiteral("眼睛")), kFaceCamera);
+  EXPECT_EQ(CameraForPart(QStringLiteral("耳朵")), kFaceCamera);
+  EXPECT_EQ(CameraForPart(QStringLiteral("鼻口")), kFaceCamera);
+  EXPECT_EQ(CameraForPart(QStringLiteral("爪尾")), kWholeCatCamera);
+
+  const struct {
+    double width, height, scale;
+    int largest, side;
+  } cases[] = {
+      {700, 500, 1.5, 1280, 768}, {300, 300, 1, 1280, 640}, {700, 500, 1.5, 640, 640},
+      {1000, 900, 2, 1280, 1280}, {700, 673, 1, 1280, 704},  {700, 672, 1, 1280, 672},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PreviewPixelSide(c.width, c.height, c.scale, c.largest), c.side) << c.width << "x" << c.height << "@" << c.scale;
 }
 
 }  // namespace

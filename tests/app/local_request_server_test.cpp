@@ -1,4 +1,4 @@
-// Posted messages on the pet's local sockets are read as their bytes arrive: a client that drips its
+// Requests on the pet's local sockets are read as their bytes arrive: a client that drips its
 // request or says nothing holds neither the UI thread nor more than a few descriptors.
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/instance.h"
+#include "platform/local_request_server.h"
 #include "tests/app/skin_dialog_fixture.h"
 
 namespace {
@@ -35,13 +36,12 @@ std::size_t OpenDescriptors() {
                                                 std::filesystem::directory_iterator()));
 }
 
-// A client socket; when `wait` is false it does not wait for the listener to accept and is -1
-// when the listener's queue is full.
-int Connect(const std::filesystem::path& path, bool wait) {
+// Connects without waiting for the server to accept; -1 when its queue is full.
+int ConnectWithoutWaiting(const std::filesystem::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
   close(fd);
   return -1;
@@ -56,9 +56,9 @@ TEST(PostedMessageListener, ASenderDrippingItsRequestNeitherHoldsTheThreadNorOth
   // A whole, valid request, one byte every 200 ms: far longer than any request may take.
   std::atomic<bool> connected = false, cutOff = false, done = false;
   std::thread drip([&] {
-    const int fd = Connect(path, true);
+    const int fd = ConnectLocalSocket(path);
     connected = fd >= 0;
-    for (const std::uint8_t byte : EncodePostedMessage(Message(1))) {
+    for (const std::uint8_t byte : EncodeControlFrame(Message(1))) {
       if (send(fd, &byte, 1, MSG_NOSIGNAL) != 1) {
         cutOff = true;
         break;
@@ -87,7 +87,7 @@ TEST(PostedMessageListener, SilentClientsTakeFewDescriptorsAndTheirTurnEnds) {
   const std::size_t before = OpenDescriptors();
   std::vector<int> silent;
   for (int i = 0; i < 12; ++i)
-    if (const int fd = Connect(path, false); fd >= 0) silent.push_back(fd);
+    if (const int fd = ConnectWithoutWaiting(path); fd >= 0) silent.push_back(fd);
   ASSERT_EQ(silent.size(), 12u);
   PumpUntil([] { return false; }, 300ms);
   EXPECT_LE(OpenDescriptors(), before + silent.size() + 8) << "at most eight connections are read at once";
