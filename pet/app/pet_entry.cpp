@@ -8,24 +8,26 @@
 #include "pet/app/error_report.h"
 #include "pet/app/frame_loop.h"
 #include "pet/app/pet_app.h"
+#include "pet/app/pet_control.h"
+#include "pet/app/pet_events.h"
 #include "pet/app/pet_input.h"
 #include "pet/app/pet_modes.h"
 #include "pet/app/pet_setup.h"
 #include "pet/app/pet_skin.h"
-#include "pet/app/pet_state.h"
-#include "pet/app/pet_events.h"
 #include "pet/app/reference_resources.h"
 #include "pet/app/self_test_modes.h"
 #include "pet/app/verify_settings.h"
 #include "pet/app/verify_skins.h"
-#include "pet/link/control_pet.h"
 #include "pet/link/preview_service.h"
+#include "pet/render/pet_state.h"
 #include "platform/frame_clock.h"
 #include "platform/instance.h"
 #include "platform/pet_window.h"
+#include "platform/program_icon.h"
 #include "platform/screen.h"
 #include "platform/session_monitor.h"
 #include "platform/session_signals.h"
+#include "platform/wayland_session.h"
 #include "platform/show_socket.h"
 
 namespace {
@@ -57,7 +59,7 @@ bool HandOverToRunningPet(PetApp& app) {
 
 void CreatePetWindow(PetApp& app) {
   app.window = std::make_unique<PetWindow>(app.capture, PetEventsTo(app));
-  app.window->setIcon(QIcon(QStringLiteral(":/rc/101.png")));
+  app.window->setIcon(ProgramIcon());
   const QPoint origin = app.preferences.position ? QPoint(app.preferences.x, app.preferences.y) : QPoint(0, 0);
   app.window->SetDeviceGeometry(QRect(origin, QSize(kProvisionalWidth, kProvisionalHeight)));
 }
@@ -77,7 +79,9 @@ void RunMode(PetApp& app, const PetCommandLine& commandLine) {
     case PetMode::kBenchmark: RunBenchmark(app, commandLine.outputDir); return;
     case PetMode::kVerifySkins: RunSkinSelfTest(app, RequireOutputDir(commandLine)); return;
     case PetMode::kVerifySettings: RunSettingsTestRun(app, RequireOutputDir(commandLine), commandLine.extra); return;
-    case PetMode::kSkinPreviews: RunPreviewService(app, commandLine.outputDir, commandLine.extra); return;
+    case PetMode::kSkinPreviews:
+      RunPreviewService(*app.pet, app.activeSkin, commandLine.outputDir, commandLine.extra);
+      return;
   }
 }
 
@@ -107,6 +111,7 @@ void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
     app.terminationSignals = std::make_unique<TerminationSignals>(
         [events = PetEventsTo(app)] { events(PetEvent::Of(PetEventType::kClose)); });
   }
+  if (app.mode == PetMode::kInteractive) TellOnceAboutWaylandTyping(app.preferences.filePath.parent_path());
   RunMode(app, commandLine);
 }
 
