@@ -4,7 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QToolButton>
+#include <QPushButton>
 
 #include "settings/editor/face_style_pictures.h"
 
@@ -18,7 +18,7 @@ FaceChoiceRow::FaceChoiceRow(const ShapeField& field, const FaceStyleChoices& ch
   grid->addWidget(new QLabel(title), 0, 0);
   grid->setColumnStretch(0, 85);
   for (int i = 0; i < choices.labels.size(); ++i) {
-    auto* button = new QToolButton;
+    auto* button = new QPushButton;
     button->setObjectName(QStringLiteral("%1_%2").arg(field.key).arg(i));
     button->setAccessibleName(field.label + QLatin1Char(' ') + choices.labels[i]);
     button->setText(choices.labels[i]);
@@ -27,8 +27,7 @@ FaceChoiceRow::FaceChoiceRow(const ShapeField& field, const FaceStyleChoices& ch
     const QIcon picture = FaceStylePicture(choices.prefix, i);
     if (!picture.isNull()) {
       button->setIcon(picture);
-      button->setIconSize(QSize(64, 40));
-      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      button->setIconSize(QSize(56, 35));
     }
     group_->addButton(button, i);
     buttons_.append(button);

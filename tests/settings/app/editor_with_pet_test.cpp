@@ -23,13 +23,14 @@ double ChangedShare(const WindowPixels& a, const WindowPixels& b) {
   return static_cast<double>(changed) / static_cast<double>(a.rgb.size());
 }
 
-// The live cat is on the page: the preview half of the window holds a rendered picture, far more
-// colours than text and plain controls give.
+// The live cat is on the page: the preview area (between the navigation rail and the controls,
+// above the status line) holds a rendered picture, far more colours than a plain backdrop.
 bool ShowsACat(const WindowPixels& pixels) {
   std::set<std::uint32_t> colours;
-  for (int y = 0; y < pixels.height; y += 2)
-    for (int x = 0; x < pixels.width / 2; x += 2) colours.insert(pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x]);
-  return colours.size() > 400;
+  for (int y = pixels.height / 6; y < pixels.height * 5 / 6; y += 2)
+    for (int x = pixels.width / 5; x < pixels.width / 2; x += 2)
+      colours.insert(pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x]);
+  return colours.size() > 200;
 }
 
 std::string Saved(const WindowPixels& pixels, const std::string& name) {
@@ -104,7 +105,8 @@ TEST_F(EditorWithPetTest, KeysOnTheHeadSizeSliderChangeTheLiveCatAndUndoBringsIt
   EXPECT_TRUE(WaitFor([&] {
     undone = ReadWindowPixels(settings->window);
     return ChangedShare(first, undone) < 0.002;
-  }, 20s)) << ChangedShare(first, undone) << " of the window differs after undo; it is in " << Saved(undone, "editor-undone");
+  }, 20s)) << ChangedShare(first, undone) << " of the window differs after undo; it is in " << Saved(undone, "editor-undone") << ", before the keys "
+      << Saved(first, "editor-first");
 
   TypeInto(settings->window, "ctrl+y ctrl+y ctrl+y ctrl+y ctrl+y");
   WindowPixels redone;

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <QToolButton>
 #include <fstream>
 
 #include "platform/control_client.h"
@@ -180,8 +179,8 @@ TEST_F(ShapeEditorWindowTest, FacePartsUseTheCloseUpAndStylesArePictureChoices) 
   EXPECT_FALSE(Slider("HEAD_SIZE")) << "the controls of 整体 stayed";
   ASSERT_TRUE(Slider("CAT_HEAD_EYE_SIZE"));
 
-  auto* halfOpen = Find<QToolButton>(&window, "CAT_HEAD_EYE_STYLE_1");
-  auto* round = Find<QToolButton>(&window, "CAT_HEAD_EYE_STYLE_0");
+  auto* halfOpen = Find<QPushButton>(&window, "CAT_HEAD_EYE_STYLE_1");
+  auto* round = Find<QPushButton>(&window, "CAT_HEAD_EYE_STYLE_0");
   ASSERT_TRUE(halfOpen && round);
   EXPECT_EQ(halfOpen->accessibleName(), "眼睛样式 半睁");
   EXPECT_FALSE(halfOpen->icon().isNull()) << "the choice has no picture";
@@ -193,7 +192,7 @@ TEST_F(ShapeEditorWindowTest, FacePartsUseTheCloseUpAndStylesArePictureChoices) 
     return -1;
   }();
   EXPECT_EQ(editor()->edit().current()[eyeStyle], 1000);
-  EXPECT_TRUE(Find<QToolButton>(&window, "CAT_HEAD_EYE_STYLE_1")->isChecked());
+  EXPECT_TRUE(Find<QPushButton>(&window, "CAT_HEAD_EYE_STYLE_1")->isChecked());
   EXPECT_NE(NextFrame(face), face);
 
   QTest::mouseClick(Find<QPushButton>(&window, "Part_整体"), Qt::LeftButton);
