@@ -305,7 +305,6 @@ void GalleryPage::SetSelection(const SkinCardPtr& card) {
   selectionTitle_->setToolTip(card ? card->name : QString());
   emit SelectionChanged(card);
   RefreshActions();
-  emit SelectionChanged();
 }
 
 void GalleryPage::Pick(const SkinCardPtr& card) {

@@ -69,8 +69,6 @@ class GalleryPage : public QWidget {
  signals:
   // A reload ended (loaded or failed).
   void ReloadFinished();
-  // Another card (or none) is selected.
-  void SelectionChanged();
   // A thumbnail arrived and is on its tile.
   void PreviewShown(const QString& id);
   // Another card (or none) became the selection: the card the shape editor and the save flows work on.
