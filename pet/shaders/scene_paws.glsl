@@ -101,17 +101,23 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   float roundness = clamp(dot(q - paw.shoulder, across) * paw.side / radius, -1.0, 1.0);
   colour *= SoftLight(q, vec2(835.0, 520.0), vec2(125.0, 190.0)) * (1.0 - 0.03 * roundness * roundness);
   Paint(acc, Grain(colour, q), Cover(shape + line, p));
-  // toes: two short creases at the front of the mitten
-  float toeA = SegmentDistance(local, vec2(-12.0, 16.0) * scale, vec2(-14.0, 33.0) * scale) - 1.9;
-  float toeB = SegmentDistance(local, vec2(12.0, 16.0) * scale, vec2(14.0, 33.0) * scale) - 1.9;
-  Paint(acc, kOutline, Cover(min(toeA, toeB), p) * (1.0 - paw.lift));
-  // pads face the viewer as the paw rises
-  if (paw.lift > 0.001) {
-    vec2 pl = local / scale;
+  // The paw turns as it rises: the toe creases roll over its front edge, and only then do the pads
+  // come round from the heel, so the two never show together. Both stay solid and are cut by the
+  // mitten's edge instead of fading.
+  float inMitten = Cover(mitten + 5.0 * scale, p);
+  float roll = 40.0 * Smooth01(paw.lift / 0.45) * scale;
+  if (roll < 24.0 * scale) {
+    vec2 c0 = vec2(12.0, 16.0) * scale + vec2(0.0, roll), c1 = vec2(14.0, 33.0) * scale + vec2(0.0, roll);
+    float toes = min(SegmentDistance(local, c0 * vec2(-1.0, 1.0), c1 * vec2(-1.0, 1.0)), SegmentDistance(local, c0, c1));
+    Paint(acc, kOutline, Cover(toes - 1.9, p) * inMitten);
+  }
+  float turn = Smooth01((paw.lift - 0.45) / 0.35);
+  if (turn > 0.0) {
+    vec2 pl = local / scale + vec2(0.0, 44.0 * (1.0 - turn));
     float pad = EllipseDistance(pl - vec2(0.0, 2.0), vec2(14.0, 11.0));
     float toes = min(min(CircleDistance(pl - vec2(-18.0, 18.0), 6.5), CircleDistance(pl - vec2(0.0, 24.0), 7.0)),
                      CircleDistance(pl - vec2(18.0, 18.0), 6.5));
-    Paint(acc, PadColour(), Cover(min(pad, toes) * scale, p) * Smooth01(paw.lift * 1.5));
+    Paint(acc, PadColour(), Cover(min(pad, toes) * scale, p) * inMitten);
   }
 }
 
