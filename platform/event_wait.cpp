@@ -10,13 +10,13 @@
 
 #include "pet/base/hresult.h"
 
-WakeTimer::WakeTimer() {
+WakeTimer::WakeTimer(PetEventSink sink) : sink_(std::move(sink)) {
   fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   if (fd_ < 0) ThrowHResult(HResultFromErrno());
   notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
     std::uint64_t expirations = 0;
-    if (read(fd_, &expirations, sizeof expirations) == sizeof expirations) fired_ = true;
+    if (read(fd_, &expirations, sizeof expirations) == sizeof expirations) sink_(PetEvent::Of(PetEventType::kWakeTimer));
   });
 }
 
@@ -30,20 +30,12 @@ void WakeTimer::Arm(std::int64_t delay100ns) {
   const std::int64_t nanoseconds = delay100ns * 100;
   due.it_value.tv_sec = nanoseconds / 1000000000;
   due.it_value.tv_nsec = nanoseconds % 1000000000;
-  fired_ = false;
   if (timerfd_settime(fd_, 0, &due, nullptr) != 0) ThrowHResult(HResultFromErrno());
 }
 
 void WakeTimer::Cancel() {
   itimerspec due{};
-  fired_ = false;
   if (timerfd_settime(fd_, 0, &due, nullptr) != 0) ThrowHResult(HResultFromErrno());
-}
-
-bool WakeTimer::TakeFired() {
-  const bool fired = fired_;
-  fired_ = false;
-  return fired;
 }
 
 void DrainEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

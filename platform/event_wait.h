@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "pet/base/pet_event.h"
+
 class QSocketNotifier;
 
 class WakeTimer {
  public:
-  // Throws HResultError when the system refuses the timer.
-  WakeTimer();
+  // Each firing reaches the sink as a kWakeTimer event. Throws HResultError when the system
+  // refuses the timer.
+  explicit WakeTimer(PetEventSink sink);
   ~WakeTimer();
   WakeTimer(const WakeTimer&) = delete;
   WakeTimer& operator=(const WakeTimer&) = delete;
@@ -18,12 +21,9 @@ class WakeTimer {
   void Arm(std::int64_t delay100ns);
   void Cancel();
 
-  // True once after the timer fired; the wait that saw it clears it.
-  bool TakeFired();
-
  private:
+  PetEventSink sink_;
   int fd_ = -1;
-  bool fired_ = false;
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -13,23 +13,9 @@
 #include <cstring>
 
 #include "platform/file_descriptor.h"
+#include "platform/regular_file.h"
 
 namespace {
-
-HRESULT ReadWholeFile(const std::string& path, QByteArray& bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return HResultFromErrno();
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return HResultFromErrno();
-    }
-    if (n == 0) return S_OK;
-    bytes.append(chunk, n);
-  }
-}
 
 // A picture that could not be written whole is removed rather than left behind truncated.
 HRESULT WriteWholeFile(const std::string& path, const QByteArray& bytes) {
@@ -55,9 +41,10 @@ HRESULT WritePngRgba(const std::string& path, int width, int height, const std::
 }
 
 HRESULT ReadPngRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& pixels) {
-  QByteArray bytes;
-  HRESULT hr = ReadWholeFile(path, bytes);
+  std::string content;
+  HRESULT hr = ReadRegularFile(path, kMaxPngFileBytes, content);
   if (Failed(hr)) return hr;
+  QByteArray bytes = QByteArray::fromRawData(content.data(), static_cast<qsizetype>(content.size()));
   static const char kSignature[] = "\x89PNG\r\n\x1a\n";
   if (bytes.size() < 8 || std::memcmp(bytes.constData(), kSignature, 8) != 0) return E_INVALIDARG;
   QBuffer buffer(&bytes);

@@ -4,10 +4,8 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,15 +26,6 @@ std::uint64_t GetLittleEndian(const std::uint8_t* in, int bytes) {
   return value;
 }
 
-bool FillSocketAddress(const std::filesystem::path& path, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  const std::string text = path.string();
-  if (text.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-  return true;
-}
-
 bool WriteAll(int fd, const std::vector<std::uint8_t>& data) {
   std::size_t done = 0;
   while (done < data.size()) {
@@ -46,23 +35,6 @@ bool WriteAll(int fd, const std::vector<std::uint8_t>& data) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-bool ReadExactly(int fd, std::uint8_t* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = recv(fd, data + done, size - done, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool PeerIsSameUser(int fd) {
-  ucred credentials{};
-  socklen_t length = sizeof credentials;
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
 }
 
 }  // namespace
@@ -123,60 +95,22 @@ std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) 
 InstanceLock::~InstanceLock() { close(fd_); }
 
 bool PostToSocket(const std::filesystem::path& socketPath, const PostedMessage& message) {
-  sockaddr_un address;
-  if (!FillSocketAddress(socketPath, address)) return false;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ConnectLocalSocket(socketPath);
   if (fd < 0) return false;
-  const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                    WriteAll(fd, EncodePostedMessage(message));
+  const bool sent = WriteAll(fd, EncodePostedMessage(message));
   close(fd);
   return sent;
 }
 
 PostedMessageListener::PostedMessageListener(std::filesystem::path socketPath, Receiver receiver)
-    : path_(std::move(socketPath)), receiver_(std::move(receiver)) {
-  sockaddr_un address;
-  if (!FillSocketAddress(path_, address)) ThrowHResult(HResultFromErrno(ENAMETOOLONG));
-  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd_ < 0) ThrowHResult(HResultFromErrno());
-  unlink(path_.c_str());
-  if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      chmod(path_.c_str(), 0600) != 0 || listen(fd_, 8) != 0) {
-    const int error = errno;
-    close(fd_);
-    fd_ = -1;
-    ThrowHResult(HResultFromErrno(error));
-  }
-  notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { AcceptOne(); });
-}
-
-PostedMessageListener::~PostedMessageListener() {
-  notifier_.reset();
-  if (fd_ >= 0) {
-    close(fd_);
-    unlink(path_.c_str());
-  }
-}
-
-void PostedMessageListener::AcceptOne() {
-  const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (client < 0) return;
-  std::optional<PostedMessage> message;
-  if (PeerIsSameUser(client)) {
-    // A sender that stalls must not hold the pet's thread for long.
-    const timeval timeout{0, 250000};
-    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    std::vector<std::uint8_t> data(kPostedMessageHeaderSize);
-    if (ReadExactly(client, data.data(), data.size())) {
-      const std::uint64_t byteCount = GetLittleEndian(data.data() + 24, 4);
-      if (byteCount <= kMaxPostedBytes) {
-        data.resize(kPostedMessageHeaderSize + byteCount);
-        if (ReadExactly(client, data.data() + kPostedMessageHeaderSize, byteCount))
-          message = DecodePostedMessage(data);
-      }
-    }
-  }
-  close(client);
-  if (message) receiver_(*message);
-}
+    : server_(std::move(socketPath),
+              {kPostedMessageHeaderSize,
+               [](std::span<const std::uint8_t> header) -> std::optional<std::size_t> {
+                 const std::uint64_t byteCount = GetLittleEndian(header.data() + 24, 4);
+                 if (GetLittleEndian(header.data() + 4, 4) != 0 || byteCount > kMaxPostedBytes) return std::nullopt;
+                 return kPostedMessageHeaderSize + byteCount;
+               }},
+              [receiver = std::move(receiver)](const LocalRequest& request) -> std::optional<std::vector<std::uint8_t>> {
+                if (const std::optional<PostedMessage> message = DecodePostedMessage(request.bytes)) receiver(*message);
+                return std::nullopt;
+              }) {}

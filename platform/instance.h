@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class QSocketNotifier;
+#include "platform/local_request_server.h"
 
 // $XDG_RUNTIME_DIR, else a private folder /tmp/Purrkey-<uid> (created 0700; refused when it
 // belongs to someone else or others may enter it). Throws HResultError on failure.
@@ -53,21 +53,13 @@ class InstanceLock {
 bool PostToSocket(const std::filesystem::path& socketPath, const PostedMessage& message);
 
 // Listens on a Unix socket (replacing a stale one) for posted messages from processes of the
-// same user, and hands each one to the receiver on the UI thread.
+// same user, and hands each one to the receiver on the UI thread (see LocalRequestServer).
 class PostedMessageListener {
  public:
   using Receiver = std::function<void(const PostedMessage&)>;
   // Throws HResultError when the socket cannot be created.
   PostedMessageListener(std::filesystem::path socketPath, Receiver receiver);
-  ~PostedMessageListener();
-  PostedMessageListener(const PostedMessageListener&) = delete;
-  PostedMessageListener& operator=(const PostedMessageListener&) = delete;
 
  private:
-  void AcceptOne();
-
-  std::filesystem::path path_;
-  Receiver receiver_;
-  int fd_ = -1;
-  std::unique_ptr<QSocketNotifier> notifier_;
+  LocalRequestServer server_;
 };

@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <cmath>
 
-#include "pet/base/pixel_rect.h"
 #include "platform/screen.h"
 
 // Xlib last: its macros clash with Qt names.
@@ -23,12 +22,12 @@ Display* X11Display() {
 
 }  // namespace
 
-PetWindow::PetWindow(bool windowMode, MessageHandler handler) : handler_(std::move(handler)), windowMode_(windowMode) {
+PetWindow::PetWindow(bool windowMode, PetEventSink sink) : sink_(std::move(sink)), windowMode_(windowMode) {
   setTitle(QString::fromUtf8(kWindowTitle));
   Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::Tool;
   if (!windowMode_) flags |= Qt::WindowDoesNotAcceptFocus;
   setFlags(flags);
-  const auto displayChanged = [this] { handler_(WM_DISPLAYCHANGE, 0, 0); };
+  const auto displayChanged = [this] { sink_(PetEvent::Of(PetEventType::kDisplayChanged)); };
   connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, displayChanged](QScreen* screen) {
     WatchScreen(screen);
     displayChanged();
@@ -41,7 +40,7 @@ PetWindow::PetWindow(bool windowMode, MessageHandler handler) : handler_(std::mo
 PetWindow::~PetWindow() = default;
 
 void PetWindow::WatchScreen(QScreen* screen) {
-  connect(screen, &QScreen::geometryChanged, this, [this] { handler_(WM_DISPLAYCHANGE, 0, 0); });
+  connect(screen, &QScreen::geometryChanged, this, [this] { sink_(PetEvent::Of(PetEventType::kDisplayChanged)); });
   connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this, screen] {
     if (screen == this->screen()) OnScreenChanged(screen);
   });
@@ -49,8 +48,7 @@ void PetWindow::WatchScreen(QScreen* screen) {
 
 void PetWindow::OnScreenChanged(QScreen*) {
   const QRect rect = DeviceGeometry();
-  PixelRect suggested{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
-  handler_(WM_DPICHANGED, static_cast<WParam>(Dpi()) * 0x10001, reinterpret_cast<LParam>(&suggested));
+  sink_(PetEvent::DpiChanged({rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()}));
 }
 
 QRect PetWindow::DeviceGeometry() const { return LogicalToDevice(geometry(), screen()); }
@@ -107,7 +105,7 @@ void PetWindow::ReleaseCapture() {
   if (!captured_) return;
   setMouseGrabEnabled(false);
   captured_ = false;
-  handler_(WM_CAPTURECHANGED, 0, 0);
+  sink_(PetEvent::Of(PetEventType::kCaptureLost));
 }
 
 std::uint64_t PetWindow::NativeId() { return static_cast<std::uint64_t>(winId()); }
@@ -115,32 +113,35 @@ std::uint64_t PetWindow::NativeId() { return static_cast<std::uint64_t>(winId())
 bool PetWindow::event(QEvent* event) {
   if (event->type() == QEvent::Close) {
     event->ignore();
-    handler_(WM_CLOSE, 0, 0);
+    sink_(PetEvent::Of(PetEventType::kClose));
     return true;
   }
   return QWindow::event(event);
 }
 
-void PetWindow::exposeEvent(QExposeEvent*) { handler_(WM_PAINT, 0, 0); }
+// The frame loop does all drawing.
+void PetWindow::exposeEvent(QExposeEvent*) {}
 
-LParam PetWindow::DevicePosition(const QMouseEvent* event) const {
-  const double ratio = devicePixelRatio();
-  const QPointF position = event->position() * ratio;
-  return PackPointerPosition(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
+QPoint PetWindow::DevicePosition(const QMouseEvent* event) const {
+  const QPointF position = event->position() * devicePixelRatio();
+  return QPoint(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
 }
 
 void PetWindow::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) handler_(WM_LBUTTONDOWN, 1, DevicePosition(event));
+  if (event->button() == Qt::LeftButton) {
+    const QPoint position = DevicePosition(event);
+    sink_(PetEvent::Press(position.x(), position.y()));
+  }
   event->accept();
 }
 
 void PetWindow::mouseMoveEvent(QMouseEvent* event) {
-  handler_(WM_MOUSEMOVE, 0, DevicePosition(event));
+  sink_(PetEvent::Of(PetEventType::kPointerMove));
   event->accept();
 }
 
 void PetWindow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) handler_(WM_LBUTTONUP, 0, DevicePosition(event));
-  if (event->button() == Qt::RightButton) handler_(WM_RBUTTONUP, 0, DevicePosition(event));
+  if (event->button() == Qt::LeftButton) sink_(PetEvent::Of(PetEventType::kRelease));
+  if (event->button() == Qt::RightButton) sink_(PetEvent::Of(PetEventType::kContextMenu));
   event->accept();
 }

@@ -1,23 +1,20 @@
 #pragma once
 // The pet's window: frameless, a tool window without taskbar or pager entry, never focused,
-// above other windows when asked. Its Qt events reach the pet as window messages; geometry is in
+// above other windows when asked. What happens to it reaches the pet as events; geometry is in
 // device pixels.
 #include <QRect>
 #include <QWindow>
 #include <cstdint>
-#include <functional>
 
-#include "pet/base/window_messages.h"
+#include "pet/base/pet_event.h"
 
 class PetWindow : public QWindow {
   Q_OBJECT
 
  public:
-  using MessageHandler = std::function<LResult(WindowMessage, WParam, LParam)>;
-
   // windowMode: the capture configuration, which may be focused. The native window is created
   // later (by the GL surface or the first show).
-  PetWindow(bool windowMode, MessageHandler handler);
+  PetWindow(bool windowMode, PetEventSink sink);
   ~PetWindow() override;
 
   QRect DeviceGeometry() const;
@@ -31,7 +28,7 @@ class PetWindow : public QWindow {
   void SetTopmost(bool topmost);
   void HideWindow();
 
-  // Keeps the pointer while a button is held on the pet; releasing it sends WM_CAPTURECHANGED.
+  // Keeps the pointer while a button is held on the pet; releasing it sends kCaptureLost.
   void SetCapture();
   void ReleaseCapture();
   bool HasCapture() const { return captured_; }
@@ -50,9 +47,9 @@ class PetWindow : public QWindow {
   void WatchScreen(QScreen* screen);
   void OnScreenChanged(QScreen* screen);
   void SetTaskbarAndPagerHints();
-  LParam DevicePosition(const QMouseEvent* event) const;
+  QPoint DevicePosition(const QMouseEvent* event) const;
 
-  MessageHandler handler_;
+  PetEventSink sink_;
   bool windowMode_;
   bool captured_ = false;
 };

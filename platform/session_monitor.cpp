@@ -29,7 +29,7 @@ QString FindSessionPath(QDBusConnection& bus) {
 
 }  // namespace
 
-SessionMonitor::SessionMonitor(Receiver receiver) : receiver_(std::move(receiver)) {}
+SessionMonitor::SessionMonitor(PetEventSink sink) : sink_(std::move(sink)) {}
 
 SessionMonitor::~SessionMonitor() {
   UnwatchPower();
@@ -83,13 +83,11 @@ void SessionMonitor::UnwatchPower() {
   watchingSleep_ = watchingScreenSaver_ = false;
 }
 
-void SessionMonitor::OnPrepareForSleep(bool start) {
-  receiver_(WM_POWERBROADCAST, start ? PBT_APMSUSPEND : PBT_APMRESUMESUSPEND, 0);
-}
+void SessionMonitor::OnPrepareForSleep(bool start) { sink_(PetEvent::Pause(kPauseSuspended, start)); }
 
-void SessionMonitor::OnLock() { receiver_(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0); }
+void SessionMonitor::OnLock() { sink_(PetEvent::Pause(kPauseLocked, true)); }
 
-void SessionMonitor::OnUnlock() { receiver_(WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0); }
+void SessionMonitor::OnUnlock() { sink_(PetEvent::Pause(kPauseLocked, false)); }
 
 void SessionMonitor::OnSessionPropertiesChanged(const QString& interfaceName, const QVariantMap& changed,
                                                 const QStringList& invalidated) {
@@ -106,14 +104,7 @@ void SessionMonitor::OnSessionPropertiesChanged(const QString& interfaceName, co
   if (reply.isValid()) SessionActiveChanged(reply.value().variant().toBool());
 }
 
-void SessionMonitor::SessionActiveChanged(bool active) {
-  receiver_(WM_WTSSESSION_CHANGE, active ? WTS_CONSOLE_CONNECT : WTS_CONSOLE_DISCONNECT, 0);
-}
+void SessionMonitor::SessionActiveChanged(bool active) { sink_(PetEvent::Pause(kPauseDisconnected, !active)); }
 
-void SessionMonitor::OnScreenSaverActiveChanged(bool active) { SendDisplayStatus(active ? 0 : 1); }
-
-void SessionMonitor::SendDisplayStatus(std::uint32_t value) {
-  PowerBroadcastSetting setting{GUID_SESSION_DISPLAY_STATUS, 4, {}};
-  for (int i = 0; i < 4; ++i) setting.data[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  receiver_(WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LParam>(&setting));
-}
+// The screen saver stands for the display going off and on.
+void SessionMonitor::OnScreenSaverActiveChanged(bool active) { sink_(PetEvent::Pause(kPauseDisplayOff, active)); }

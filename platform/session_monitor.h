@@ -1,22 +1,19 @@
 #pragma once
 // Session, suspend and display notifications from systemd-logind (system bus) and the screen
-// saver (session bus), delivered as WM_WTSSESSION_CHANGE and WM_POWERBROADCAST messages.
+// saver (session bus), delivered as pause-reason events.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-#include <functional>
 
-#include "pet/base/window_messages.h"
+#include "pet/base/pet_event.h"
 
 class SessionMonitor : public QObject {
   Q_OBJECT
 
  public:
-  // Receives each notification synchronously; lParam of a power-setting change points to a
-  // PowerBroadcastSetting that lives for the call.
-  using Receiver = std::function<void(WindowMessage, WParam, LParam)>;
-  explicit SessionMonitor(Receiver receiver);
+  // Each notification reaches the sink at once, as a kPauseReason event.
+  explicit SessionMonitor(PetEventSink sink);
   ~SessionMonitor() override;
 
   // Lock, unlock and the session's Active property. False when there is no login session to watch.
@@ -37,10 +34,9 @@ class SessionMonitor : public QObject {
  private:
   void UnwatchSession();
   void UnwatchPower();
-  void SendDisplayStatus(std::uint32_t value);
   void SessionActiveChanged(bool active);
 
-  Receiver receiver_;
+  PetEventSink sink_;
   QString sessionPath_;
   bool watchingSession_ = false;
   bool watchingSleep_ = false;

@@ -24,22 +24,39 @@ HRESULT Map(int fd, std::size_t size, int protection, std::uint8_t*& data) {
 
 }  // namespace
 
-HRESULT SharedMemoryMapping::OpenExisting(const std::string& name, std::span<const std::size_t> sizes,
-                                          std::unique_ptr<SharedMemoryMapping>& mapping) {
+HRESULT SharedMemoryBlock::OpenExisting(const std::string& name, std::span<const std::size_t> sizes,
+                                        std::unique_ptr<SharedMemoryBlock>& block) {
   FileDescriptor fd(::shm_open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
   if (fd.get() < 0) return HResultFromErrno();
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return HResultFromErrno();
   if (!IsPrivateObjectOfThisUser(status)) return HResultFromErrno(EACCES);
-  // Pages beyond the object's end would fault when touched, so a view never reaches past it.
   for (const std::size_t size : sizes) {
     if (size == 0 || static_cast<std::uintmax_t>(status.st_size) < size) continue;
-    std::uint8_t* data = nullptr;
-    if (const HRESULT hr = Map(fd.get(), size, PROT_READ | PROT_WRITE, data); Failed(hr)) return hr;
-    mapping.reset(new SharedMemoryMapping(data, size, std::string()));
+    block.reset(new SharedMemoryBlock(fd.Release(), size));
     return S_OK;
   }
   return E_INVALIDARG;
+}
+
+SharedMemoryBlock::~SharedMemoryBlock() { ::close(fd_); }
+
+HRESULT SharedMemoryBlock::Write(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > size_) return E_INVALIDARG;
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0) return HResultFromErrno();
+  if (static_cast<std::uintmax_t>(status.st_size) < bytes.size()) return E_INVALIDARG;
+  // Should the object shrink after the check, the write extends it again instead of faulting.
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return HResultFromErrno();
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return S_OK;
 }
 
 HRESULT SharedMemoryMapping::CreateReadOnly(const std::string& name, std::size_t size,

@@ -2,16 +2,12 @@
 
 #include <QSystemTrayIcon>
 
-TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, Callback callback)
+TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, PetEventSink sink)
     : icon_(std::make_unique<QSystemTrayIcon>(icon)) {
   icon_->setToolTip(tip.left(127));
-  QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [callback](QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-      case QSystemTrayIcon::Context: callback(WM_RBUTTONUP); break;
-      case QSystemTrayIcon::DoubleClick: callback(WM_LBUTTONDBLCLK); break;
-      case QSystemTrayIcon::Trigger: callback(WM_LBUTTONUP); break;
-      default: break;
-    }
+  QObject::connect(icon_.get(), &QSystemTrayIcon::activated, [sink](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Context) sink(PetEvent::Of(PetEventType::kTrayMenu));
+    if (reason == QSystemTrayIcon::DoubleClick) sink(PetEvent::Of(PetEventType::kTrayDoubleClick));
   });
   icon_->show();
 }

@@ -1,20 +1,18 @@
 #pragma once
-// The notification-area icon. Clicks arrive as the mouse message a tray callback carries
-// (WM_RBUTTONUP for the context request, WM_LBUTTONDBLCLK, WM_LBUTTONUP).
+// The notification-area icon. A request for its menu and a double-click reach the pet as
+// kTrayMenu and kTrayDoubleClick events.
 #include <QIcon>
 #include <QString>
-#include <functional>
 #include <memory>
 
-#include "pet/base/window_messages.h"
+#include "pet/base/pet_event.h"
 
 class QSystemTrayIcon;
 
 class TrayIcon {
  public:
-  using Callback = std::function<void(WindowMessage mouseMessage)>;
   // Registers the icon with the tray host; with no host the pet simply has no icon.
-  TrayIcon(const QIcon& icon, const QString& tip, Callback callback);
+  TrayIcon(const QIcon& icon, const QString& tip, PetEventSink sink);
   ~TrayIcon();
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;

@@ -18,7 +18,7 @@ int RecordError(Display*, XErrorEvent* event) {
 }
 }  // namespace
 
-HRESULT X11RawInput::Open(X11RawInputSink& sink, std::unique_ptr<X11RawInput>& input) {
+HRESULT X11RawInput::Open(PetEventSink sink, std::function<void()> mapChanged, std::unique_ptr<X11RawInput>& input) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return E_FAIL;
   int opcode = 0, event = 0, error = 0;
@@ -35,12 +35,14 @@ HRESULT X11RawInput::Open(X11RawInputSink& sink, std::unique_ptr<X11RawInput>& i
   } else {
     xkbEvent = -1;
   }
-  input.reset(new X11RawInput(sink, display, opcode, xkbEvent));
+  input.reset(new X11RawInput(std::move(sink), std::move(mapChanged), display, opcode, xkbEvent));
   return S_OK;
 }
 
-X11RawInput::X11RawInput(X11RawInputSink& sink, Display* display, int xinputOpcode, int xkbEventBase)
-    : sink_(sink),
+X11RawInput::X11RawInput(PetEventSink sink, std::function<void()> mapChanged, Display* display, int xinputOpcode,
+                         int xkbEventBase)
+    : sink_(std::move(sink)),
+      mapChanged_(std::move(mapChanged)),
       display_(display),
       xinputOpcode_(xinputOpcode),
       xkbEventBase_(xkbEventBase),
@@ -112,7 +114,7 @@ void X11RawInput::ReadEvents(bool deliverInput) {
     XEvent event;
     XNextEvent(display_, &event);
     if (xkbEventBase_ >= 0 && event.type == xkbEventBase_) {
-      sink_.OnKeyboardMapChanged();
+      mapChanged_();
       continue;
     }
     XGenericEventCookie* cookie = &event.xcookie;
@@ -127,19 +129,20 @@ void X11RawInput::ReadEvents(bool deliverInput) {
       case XI_RawKeyPress:
       case XI_RawKeyRelease:
         if (keyboard_ && detail >= kXKeyCodeOffset)
-          sink_.OnRawKey(VirtualKeyFromEvdev(static_cast<std::uint32_t>(detail - kXKeyCodeOffset)),
-                         type == XI_RawKeyPress);
+          sink_(PetEvent::RawKey(VirtualKeyFromEvdev(static_cast<std::uint32_t>(detail - kXKeyCodeOffset)),
+                                 type == XI_RawKeyPress));
         break;
       case XI_RawButtonPress:
       case XI_RawButtonRelease: {
         // Buttons 1 and 3 are left and right; the wheel and other buttons are not looked at.
-        const std::uint32_t button = detail == 1 ? 1u : detail == 3 ? 2u : 0u;
+        const std::uint32_t button = detail == 1 ? kLeftButton : detail == 3 ? kRightButton : 0u;
         if (mouse_ && button != 0)
-          sink_.OnRawMouse(type == XI_RawButtonPress ? button : 0, type == XI_RawButtonRelease ? button : 0, false);
+          sink_(PetEvent::RawMouse(type == XI_RawButtonPress ? button : 0, type == XI_RawButtonRelease ? button : 0,
+                                   false));
         break;
       }
       case XI_RawMotion:
-        if (mouse_) sink_.OnRawMouse(0, 0, true);
+        if (mouse_) sink_(PetEvent::RawMouse(0, 0, true));
         break;
       default:
         break;

@@ -1,6 +1,7 @@
 #include "pet/app/frame_loop.h"
 
 #include "pet/app/frame_tick.h"
+#include "pet/app/pet_events.h"
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_input.h"
 #include "pet/app/pet_state.h"
@@ -34,22 +35,20 @@ void RunFrameLoop(PetApp& app) {
   AddTrayIcon(app);
   ShowPet(app, true);
 
-  WakeTimer timer;
-  double programmedDue = kNever;
+  WakeTimer timer(PetEventsTo(app));
   while (true) {
     DrainEvents();
     if (app.quit) break;
     Tick(app);
     const double now = FrameClockNow();
     if (app.schedule.nextDue <= now) continue;
-    if (const std::optional<TimerCommand> command = ProgramWakeTimer(programmedDue, app.schedule.nextDue, now)) {
+    if (const std::optional<TimerCommand> command = ProgramWakeTimer(app.schedule.wakeTimerDue, app.schedule.nextDue, now)) {
       if (command->arm)
         timer.Arm(command->delay100ns);
       else
         timer.Cancel();
     }
     WaitForEvents();
-    if (timer.TakeFired()) programmedDue = kNever;
   }
 
   if (Failed(app.failure)) ThrowHResult(app.failure);

@@ -12,6 +12,7 @@ struct FrameSchedule {
   double awakeUntil = 0;      // frames run at full rate until this time
   double lastFrameTime = 0;   // 0 = no frame since the pet was last shown or resumed
   bool sleeping = true;       // the loop is idle and the animation clock is stopped
+  double wakeTimerDue = kNever;  // the due time the loop's wake-up timer is armed for; kNever = not armed
 };
 
 // 1/30 s in low-load mode, else 1/60 s.

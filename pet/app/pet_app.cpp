@@ -1,7 +1,5 @@
 #include "pet/app/pet_app.h"
 
-#include <QMetaObject>
-
 #include "pet/app/pause_reasons.h"
 #include "pet/app/preferences.h"
 #include "pet/behaviour/input_host.h"
@@ -9,7 +7,6 @@
 #include "pet/app/pet_preference_effects.h"
 #include "pet/app/pet_skin.h"
 #include "pet/app/pet_state.h"
-#include "pet/app/pet_window_proc.h"
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/behaviour_step.h"
@@ -89,10 +86,4 @@ void ShowPet(PetApp& app, bool show) {
   app.visible = false;
   app.schedule.nextDue = kNever;
   app.schedule.sleeping = true;
-}
-
-void PostPetMessage(PetApp& app, WindowMessage message, WParam wParam, LParam lParam) {
-  QMetaObject::invokeMethod(
-      app.window.get(), [&app, message, wParam, lParam] { PetWindowProc(&app, message, wParam, lParam); },
-      Qt::QueuedConnection);
 }

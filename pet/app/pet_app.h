@@ -9,7 +9,6 @@
 #include "pet/app/pet_modes.h"
 #include "pet/app/preferences.h"
 #include "pet/base/hresult.h"
-#include "pet/base/window_messages.h"
 #include "pet/skins/skin.h"
 
 class InputHost;
@@ -89,6 +88,3 @@ void FrameDueNow(PetApp& app);
 void SetPauseReason(PetApp& app, std::uint32_t reason, bool set);
 
 void ShowPet(PetApp& app, bool show);
-
-// Queues a message for the pet window, handled after the current one (PostMessage).
-void PostPetMessage(PetApp& app, WindowMessage message, WParam wParam = 0, LParam lParam = 0);

@@ -13,7 +13,7 @@
 #include "pet/app/pet_setup.h"
 #include "pet/app/pet_skin.h"
 #include "pet/app/pet_state.h"
-#include "pet/app/pet_window_proc.h"
+#include "pet/app/pet_events.h"
 #include "pet/app/reference_resources.h"
 #include "pet/app/self_test_modes.h"
 #include "pet/app/verify_settings.h"
@@ -25,11 +25,11 @@
 #include "platform/screen.h"
 #include "platform/session_monitor.h"
 #include "platform/session_signals.h"
+#include "platform/show_socket.h"
 
 namespace {
 
 constexpr char kInstanceLockName[] = "Purrkey023.Native.Instance.lock";
-constexpr char kShowSocketName[] = "Mowsel023.Show.9B85938F";
 constexpr int kProvisionalWidth = 504;
 constexpr int kProvisionalHeight = 374;
 
@@ -50,26 +50,12 @@ std::unique_ptr<QApplication> CreateQtApplication(bool offscreen) {
 bool HandOverToRunningPet(PetApp& app) {
   app.instanceLock = InstanceLock::TryAcquire(kInstanceLockName);
   if (app.instanceLock) return false;
-  PostedMessage show;
-  show.message = WM_PET_SHOW;
-  PostToSocket(SessionObjectPath(kShowSocketName), show);
+  PostShowRequest();
   return true;
 }
 
-void ListenForShowRequests(PetApp& app) {
-  PetApp* target = &app;
-  app.showListener = std::make_unique<PostedMessageListener>(
-      SessionObjectPath(kShowSocketName), [target](const PostedMessage& message) {
-        if (message.message == WM_PET_SHOW) PetWindowProc(target, WM_PET_SHOW, 0, 0);
-      });
-}
-
 void CreatePetWindow(PetApp& app) {
-  PetApp* target = &app;
-  app.window = std::make_unique<PetWindow>(
-      app.capture, [target](WindowMessage message, WParam wParam, LParam lParam) {
-        return PetWindowProc(target, message, wParam, lParam);
-      });
+  app.window = std::make_unique<PetWindow>(app.capture, PetEventsTo(app));
   app.window->setIcon(QIcon(QStringLiteral(":/rc/101.png")));
   const QPoint origin = app.preferences.position ? QPoint(app.preferences.x, app.preferences.y) : QPoint(0, 0);
   app.window->SetDeviceGeometry(QRect(origin, QSize(kProvisionalWidth, kProvisionalHeight)));
@@ -100,7 +86,7 @@ void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
     if (HandOverToRunningPet(app)) return;
     app.preferences = LoadPreferences();
     shape = ChoosePreferredSkin(app);
-    ListenForShowRequests(app);
+    app.showListener = ListenForShowRequests(PetEventsTo(app));
   }
   const bool windowed = !TraitsOf(app.mode).offscreen;
   if (windowed) CreatePetWindow(app);
@@ -112,13 +98,11 @@ void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
   if (windowed) CreatePetInput(app);
   ApplyActiveSkin(app);
   if (windowed) {
-    PetApp* target = &app;
-    app.session = std::make_unique<SessionMonitor>([target](WindowMessage message, WParam wParam, LParam lParam) {
-      PetWindowProc(target, message, wParam, lParam);
-    });
+    app.session = std::make_unique<SessionMonitor>(PetEventsTo(app));
     // Without a login session to watch the pet simply never pauses for one.
     if (!app.capture) app.session->WatchSession();
-    app.terminationSignals = std::make_unique<TerminationSignals>([target] { PetWindowProc(target, WM_CLOSE, 0, 0); });
+    app.terminationSignals = std::make_unique<TerminationSignals>(
+        [events = PetEventsTo(app)] { events(PetEvent::Of(PetEventType::kClose)); });
   }
   RunMode(app, commandLine);
 }

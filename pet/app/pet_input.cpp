@@ -6,7 +6,7 @@
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_state.h"
-#include "pet/app/pet_window_proc.h"
+#include "pet/app/pet_events.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_host.h"
 #include "pet/behaviour/input_state.h"
@@ -30,13 +30,14 @@ class NoLayoutCharacters : public KeyboardLayout {
 
 KeyInkColours ColoursOf(const KeyInkColors& colours) { return {colours.fill, colours.outline, colours.accent}; }
 
-class PetInputHost : public InputHost, private X11RawInputSink {
+class PetInputHost : public InputHost {
  public:
   explicit PetInputHost(PetApp& app)
       : app_(app),
         layout_(CreateServerKeyboardLayout()),
         keyInk_([] { return FrameClockNow(); }, LoadKeyInkAtlas, ColoursOf(app.activeSkin.keyInk)) {
-    if (Failed(X11RawInput::Open(*this, rawInput_))) rawInput_.reset();
+    // Raw keys and mouse events go straight to the pet's event handler.
+    if (Failed(X11RawInput::Open(PetEventsTo(app), [this] { KeyboardMapChanged(); }, rawInput_))) rawInput_.reset();
     app_.pet->renderer->SetPresentLayer(&keyInk_);
   }
   ~PetInputHost() override {
@@ -91,22 +92,7 @@ class PetInputHost : public InputHost, private X11RawInputSink {
   void ClearKeyInkLabels() override { keyInk_.Clear(); }
 
  private:
-  // Raw input reaches the input state through the window procedure, as WM_INPUT.
-  void OnRawKey(std::uint32_t virtualKey, bool down) override {
-    RawInputEvent event;
-    event.keyboard = true;
-    event.virtualKey = virtualKey;
-    event.down = down;
-    PetWindowProc(&app_, WM_INPUT, 0, reinterpret_cast<LParam>(&event));
-  }
-  void OnRawMouse(std::uint32_t pressed, std::uint32_t released, bool moved) override {
-    RawInputEvent event;
-    event.pressed = pressed;
-    event.released = released;
-    event.moved = moved;
-    PetWindowProc(&app_, WM_INPUT, 0, reinterpret_cast<LParam>(&event));
-  }
-  void OnKeyboardMapChanged() override {
+  void KeyboardMapChanged() {
     if (layout_) layout_->MarkMapChanged();
   }
 

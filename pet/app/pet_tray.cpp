@@ -7,7 +7,7 @@
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_menu.h"
-#include "pet/app/pet_window_proc.h"
+#include "pet/app/pet_events.h"
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
 #include "pet/windows/resize_editor_owner.h"
@@ -47,7 +47,7 @@ void RunMenuCommand(PetApp& app, int id) {
     case kMenuShapeEditor: OpenSettings(app, kSettingsPageShape); break;
     case kMenuSettings: OpenSettings(app, kSettingsPagePreferences); break;
     case kMenuResize: OpenResizeEditor(app); break;
-    case kMenuQuit: PostPetMessage(app, WM_CLOSE); break;
+    case kMenuQuit: PostPetEvent(app, PetEvent::Of(PetEventType::kClose)); break;
     default: break;  // dismissed
   }
 }
@@ -55,20 +55,10 @@ void RunMenuCommand(PetApp& app, int id) {
 }  // namespace
 
 void AddTrayIcon(PetApp& app) {
-  PetApp* target = &app;
   app.tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/rc/101.png")), QString::fromUtf8(kTrayTip),
-                                        [target](WindowMessage mouseMessage) {
-                                          PetWindowProc(target, WM_PET_TRAY, 1, mouseMessage);
-                                        });
-}
-
-void OnTrayCallback(PetApp& app, WindowMessage mouseMessage) {
-  if (mouseMessage == WM_RBUTTONUP) ShowPetMenu(app);
-  if (mouseMessage == WM_LBUTTONDBLCLK) ShowPet(app, !app.visible);
+                                        PetEventsTo(app));
 }
 
 void ShowPetMenu(PetApp& app) {
-  const int id = RunMenu(BuildPetMenu(app.visible, app.preferences.top, app.paused()));
-  PostPetMessage(app, WM_NULL);
-  RunMenuCommand(app, id);
+  RunMenuCommand(app, RunMenu(BuildPetMenu(app.visible, app.preferences.top, app.paused())));
 }

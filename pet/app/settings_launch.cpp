@@ -9,11 +9,14 @@
 #include "pet/app/pet_menu.h"
 #include "pet/app/settings_launch_process.h"
 #include "pet/windows/skin_dialog_open.h"
+#include "platform/control_client.h"
 #include "platform/data_folders.h"
 #include "platform/instance.h"
 #include "platform/pet_window.h"
 
 namespace {
+
+constexpr std::chrono::milliseconds kPostTimeout(250);
 
 constexpr char kSettingsMissing[] = "无法打开设置。请从完整的 Purrkey 安装包恢复 settings 文件夹。";
 
@@ -55,8 +58,7 @@ bool SettingsLauncher::Running() { return process_ && process_->Running(); }
 
 std::optional<std::filesystem::path> SettingsLauncher::MainWindow() const {
   if (!process_) return std::nullopt;
-  const std::filesystem::path socket =
-      runtimeFolder_ / ("Purrkey.Settings-" + std::to_string(process_->pid()) + ".ctl");
+  const std::filesystem::path socket = runtimeFolder_ / SettingsControlSocketName(process_->pid());
   struct stat status {};
   if (lstat(socket.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) return std::nullopt;
   return socket;
@@ -65,10 +67,8 @@ std::optional<std::filesystem::path> SettingsLauncher::MainWindow() const {
 bool SettingsLauncher::PostToMainWindow(std::uint32_t message, std::uint64_t wParam) {
   const std::optional<std::filesystem::path> window = MainWindow();
   if (!window) return false;
-  PostedMessage posted;
-  posted.message = message;
-  posted.wParam = wParam;
-  return PostToSocket(*window, posted);
+  // A window that does not take the message promptly must not hold up the pet's frame loop.
+  return PostControlFrame(*window, ControlFrame{message, wParam, 0, {}}, kPostTimeout);
 }
 
 // The settings window brings itself to the front when it receives the page: on X11 only the
@@ -78,7 +78,7 @@ void OpenSettings(PetApp& app, int page) {
   if (!app.settings) app.settings = std::make_unique<SettingsLauncher>(DefaultSettingsProgram());
   if (app.settings->Running()) {
     // Without a shown main window the request is dropped, as the program is still starting.
-    app.settings->PostToMainWindow(WM_SETTINGS_SHOW_PAGE, static_cast<std::uint64_t>(page));
+    app.settings->PostToMainWindow(control_message::kSettingsShowPage, static_cast<std::uint64_t>(page));
     return;
   }
   const std::uint64_t petWindow = app.window ? app.window->NativeId() : 0;
@@ -91,6 +91,6 @@ void OpenSettings(PetApp& app, int page) {
 }
 
 void CloseSettingsProgram(PetApp& app) {
-  if (app.settings && app.settings->Running()) app.settings->PostToMainWindow(WM_CLOSE, 0);
+  if (app.settings && app.settings->Running()) app.settings->PostToMainWindow(control_message::kClose, 0);
   app.settings.reset();
 }

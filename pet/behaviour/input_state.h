@@ -6,13 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "pet/base/mouse_buttons.h"
 #include "pet/behaviour/frame_input.h"
 #include "pet/behaviour/input_host.h"
 #include "pet/behaviour/key_ink_queue.h"
 #include "pet/behaviour/pointer_idle.h"
-
-constexpr std::uint32_t kLeftButton = 1;
-constexpr std::uint32_t kRightButton = 2;
 
 class InputState {
  public:

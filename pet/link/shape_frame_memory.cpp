@@ -32,17 +32,20 @@ std::unique_ptr<ShapeFrameMemory> ShapeFrameMemory::Open(std::string_view mappin
   const std::optional<std::string> objectName = SharedMemoryObjectName(mappingName);
   if (!objectName) return nullptr;
   static constexpr std::array<std::size_t, 2> kSizes = {FrameBytes(kLargeSide), FrameBytes(kSmallSide)};
-  std::unique_ptr<SharedMemoryMapping> mapping;
-  if (Failed(SharedMemoryMapping::OpenExisting(*objectName, kSizes, mapping))) return nullptr;
-  const int side = mapping->size() == FrameBytes(kLargeSide) ? kLargeSide : kSmallSide;
-  return std::unique_ptr<ShapeFrameMemory>(new ShapeFrameMemory(std::move(mapping), side));
+  std::unique_ptr<SharedMemoryBlock> block;
+  if (Failed(SharedMemoryBlock::OpenExisting(*objectName, kSizes, block))) return nullptr;
+  const int side = block->size() == FrameBytes(kLargeSide) ? kLargeSide : kSmallSide;
+  return std::unique_ptr<ShapeFrameMemory>(new ShapeFrameMemory(std::move(block), side));
 }
 
-ShapeFrameMemory::ShapeFrameMemory(std::unique_ptr<SharedMemoryMapping> mapping, int largestSide)
-    : mapping_(std::move(mapping)), largestSide_(largestSide) {}
+ShapeFrameMemory::ShapeFrameMemory(std::unique_ptr<SharedMemoryBlock> block, int largestSide)
+    : block_(std::move(block)), largestSide_(largestSide) {}
 
 ShapeFrameMemory::~ShapeFrameMemory() = default;
 
 HRESULT ShapeFrameMemory::WriteFrame(PetRenderer& renderer) {
-  return renderer.ReadBackBuffer(mapping_->data(), mapping_->size());
+  frame_.resize(static_cast<std::size_t>(renderer.width()) * renderer.height() * 4);
+  if (frame_.size() > block_->size()) return E_INVALIDARG;
+  if (const HRESULT hr = renderer.ReadBackBuffer(frame_.data(), frame_.size()); Failed(hr)) return hr;
+  return block_->Write(frame_);
 }

@@ -5,11 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pet/base/hresult.h"
 
 class PetRenderer;
-class SharedMemoryMapping;
+class SharedMemoryBlock;
 
 // "Local\Purrkey-shape-" followed by 32 lower-case hexadecimal digits becomes the shared-memory
 // object "/Purrkey-shape-" and the same digits. Any other text names no block of ours.
@@ -20,7 +21,7 @@ class ShapeFrameMemory {
   static constexpr int kLargeSide = 1280;
   static constexpr int kSmallSide = 640;
 
-  // Maps 1280 x 1280 x 4 bytes of the named block, else 640 x 640 x 4; null when the name is not
+  // Takes 1280 x 1280 x 4 bytes of the named block, else 640 x 640 x 4; null when the name is not
   // one of ours, the block cannot be opened or neither size fits.
   static std::unique_ptr<ShapeFrameMemory> Open(std::string_view mappingName);
 
@@ -32,12 +33,13 @@ class ShapeFrameMemory {
   int largestSide() const { return largestSide_; }
 
   // The renderer's last frame into the start of the block: rows top first, no padding, B, G, R, A
-  // premultiplied. Fails when the frame does not fit the view.
+  // premultiplied. Fails when the frame does not fit the block (or no longer does: someone shrank it).
   HRESULT WriteFrame(PetRenderer& renderer);
 
  private:
-  ShapeFrameMemory(std::unique_ptr<SharedMemoryMapping> mapping, int largestSide);
+  ShapeFrameMemory(std::unique_ptr<SharedMemoryBlock> block, int largestSide);
 
-  std::unique_ptr<SharedMemoryMapping> mapping_;
+  std::unique_ptr<SharedMemoryBlock> block_;
   int largestSide_;
+  std::vector<std::uint8_t> frame_;
 };

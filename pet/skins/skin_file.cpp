@@ -160,22 +160,21 @@ bool IsRegularFile(const std::filesystem::path& path) {
 // The map beside the skin file, else in the root's "_shared" folder. Empty when there is no map,
 // nothing when the value is invalid or the file is found nowhere.
 std::optional<std::filesystem::path> ResolveMap(const std::u16string* value, const std::filesystem::path& skinFolder,
-                                                const std::filesystem::path& root) {
+                                                const std::filesystem::path& shared) {
   if (value == nullptr || value->empty()) return std::filesystem::path();
   if (!IsBareMapName(*value)) return std::nullopt;
   const std::filesystem::path name(*value);
   if (IsRegularFile(skinFolder / name)) return skinFolder / name;
-  const std::filesystem::path shared = SharedMapsFolder(root);
   if (!shared.empty() && IsRegularFile(shared / name)) return shared / name;
   return std::nullopt;
 }
 
-bool ReadMaps(const Attributes& attributes, const std::filesystem::path& file, const std::filesystem::path& root,
+bool ReadMaps(const Attributes& attributes, const std::filesystem::path& file, const std::filesystem::path& shared,
               Skin& skin) {
   const std::filesystem::path folder = file.parent_path();
-  const auto coat = ResolveMap(Find(attributes, u"map"), folder, root);
-  const auto limb = ResolveMap(Find(attributes, u"limbMap"), folder, root);
-  const auto hind = ResolveMap(Find(attributes, u"hindMap"), folder, root);
+  const auto coat = ResolveMap(Find(attributes, u"map"), folder, shared);
+  const auto limb = ResolveMap(Find(attributes, u"limbMap"), folder, shared);
+  const auto hind = ResolveMap(Find(attributes, u"hindMap"), folder, shared);
   if (!coat || !limb || !hind) return false;
   skin.coatMap = *coat;
   skin.limbMap = *limb;
@@ -186,7 +185,7 @@ bool ReadMaps(const Attributes& attributes, const std::filesystem::path& file, c
 float Flag(bool on) { return on ? 1.0f : 0.0f; }
 
 bool ReadSkinAttributes(const Attributes& attributes, const std::filesystem::path& file,
-                        const std::filesystem::path& root, Skin& skin, std::u16string& replaces) {
+                        const std::filesystem::path& shared, Skin& skin, std::u16string& replaces) {
   if (!Is(Find(attributes, u"version"), u"1")) return false;
 
   const std::u16string* id = Find(attributes, u"id");
@@ -209,7 +208,7 @@ bool ReadSkinAttributes(const Attributes& attributes, const std::filesystem::pat
   }
   skin.keyInk = DeriveKeyInkColors(skin.constants, keyInk);
 
-  if (!ReadMaps(attributes, file, root, skin)) return false;
+  if (!ReadMaps(attributes, file, shared, skin)) return false;
   const bool hasCoatMap = !skin.coatMap.empty();
 
   const std::u16string* coatUV = Find(attributes, u"coatUV");
@@ -259,24 +258,31 @@ bool ReadSkinAttributes(const Attributes& attributes, const std::filesystem::pat
 
 }  // namespace
 
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-           return lower(x) == lower(y);
-         });
+namespace {
+
+template <class Char>
+bool EqualsIgnoringAsciiCaseOf(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  const auto lower = [](Char c) { return c >= Char('A') && c <= Char('Z') ? static_cast<Char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](Char x, Char y) { return lower(x) == lower(y); });
 }
+
+}  // namespace
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) { return EqualsIgnoringAsciiCaseOf(a, b); }
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) { return EqualsIgnoringAsciiCaseOf(a, b); }
 
 std::filesystem::path SharedMapsFolder(const std::filesystem::path& root) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-    if (EqualsIgnoringAsciiCase(it->path().filename().u16string(), u"_shared") && it->is_directory(error)) {
+    if (EqualsIgnoringAsciiCase(it->path().filename().native(), "_shared") && it->is_directory(error)) {
       return it->path();
     }
   }
   return {};
 }
 
-bool ReadSkinFile(const std::filesystem::path& file, const std::filesystem::path& root, Skin& skin,
+bool ReadSkinFile(const std::filesystem::path& file, const std::filesystem::path& sharedMaps, Skin& skin,
                   std::u16string& replaces, XmlReader& reader) {
   const std::optional<std::string> document = ReadFileBytes(file, kMaxSkinFileBytes);
   if (!document) return false;
@@ -285,5 +291,5 @@ bool ReadSkinFile(const std::filesystem::path& file, const std::filesystem::path
   if (elements.size() != 1 || elements[0].name != u"skin") return false;
   Attributes attributes;
   for (const XmlAttribute& attribute : elements[0].attributes) attributes.emplace(attribute.name, attribute.value);
-  return ReadSkinAttributes(attributes, file, root, skin, replaces);
+  return ReadSkinAttributes(attributes, file, sharedMaps, skin, replaces);
 }

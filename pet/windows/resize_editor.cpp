@@ -18,14 +18,14 @@ PixelRect ToEditorRect(const QRect& rect) {
 
 }  // namespace
 
-std::unique_ptr<ResizeEditor> ResizeEditor::Open(const EditorOpening& opening, QWindow* owner, PetMessages pet) {
+std::unique_ptr<ResizeEditor> ResizeEditor::Open(const EditorOpening& opening, QWindow* owner, EditorToPet pet) {
   std::unique_ptr<ResizeEditor> editor(new ResizeEditor(opening, owner, std::move(pet)));
   if (!editor->Draw(editor->state_.Frame(), editor->state_.Dpi())) return nullptr;
   editor->BringToFront();
   return editor;
 }
 
-ResizeEditor::ResizeEditor(const EditorOpening& opening, QWindow* owner, PetMessages pet)
+ResizeEditor::ResizeEditor(const EditorOpening& opening, QWindow* owner, EditorToPet pet)
     : pet_(std::move(pet)), state_(*this, opening), window_(std::make_unique<ResizeEditorWindow>(state_, owner)) {}
 
 ResizeEditor::~ResizeEditor() = default;
@@ -51,14 +51,14 @@ bool ResizeEditor::Draw(const PixelRect& frame, std::int32_t dpi) {
 
 void ResizeEditor::Move(const PixelRect& frame) { window_->MoveTo(ToQRect(EditorWindowRect(frame, state_.Dpi()))); }
 
-void ResizeEditor::PetFollowFrame() { pet_.send(WM_RESIZE_EDITOR_APPLY, 0, 0); }
+void ResizeEditor::PetFollowFrame() { pet_.send(PetEvent::Of(PetEventType::kEditorFollow)); }
 
 void ResizeEditor::PetPress(ScreenPoint clientPoint) {
-  pet_.send(WM_RESIZE_EDITOR_PRESS, 0, PackPointerPosition(clientPoint.x, clientPoint.y));
+  pet_.send(PetEvent::EditorPress(clientPoint.x, clientPoint.y, false));
 }
 
 void ResizeEditor::PetClick(ScreenPoint clientPoint) {
-  pet_.send(WM_RESIZE_EDITOR_PRESS, 1, PackPointerPosition(clientPoint.x, clientPoint.y));
+  pet_.send(PetEvent::EditorPress(clientPoint.x, clientPoint.y, true));
 }
 
-void ResizeEditor::PetEndEditing(bool keep) { pet_.post(WM_RESIZE_EDITOR_END, keep ? 1 : 0, 0); }
+void ResizeEditor::PetEndEditing(bool keep) { pet_.post(PetEvent::EditorEnd(keep)); }

@@ -1,26 +1,26 @@
 #pragma once
-// The resize editor laid over the pet: its state, its window, and the messages it sends the pet.
+// The resize editor laid over the pet: its state, its window, and the events it sends the pet.
 #include <functional>
 #include <memory>
 
-#include "pet/base/window_messages.h"
+#include "pet/base/pet_event.h"
 #include "pet/windows/resize_editor_state.h"
 
 class QWindow;
 class ResizeEditorWindow;
 
-// How the editor reaches the pet window: a message handled at once, or one queued behind the
-// current event (used to end editing, since the pet then destroys the editor).
-struct PetMessages {
-  std::function<void(WindowMessage, WParam, LParam)> send;
-  std::function<void(WindowMessage, WParam, LParam)> post;
+// How the editor reaches the pet: an event handled at once, or one queued behind the current
+// event (used to end editing, since the pet then destroys the editor).
+struct EditorToPet {
+  PetEventSink send;
+  PetEventSink post;
 };
 
 class ResizeEditor : private ResizeEditorHost {
  public:
   // Lays the frame over the pet (lifted when its buttons would leave the work area), draws and
   // shows it with the keyboard focus. Null when the window could not be drawn.
-  static std::unique_ptr<ResizeEditor> Open(const EditorOpening& opening, QWindow* owner, PetMessages pet);
+  static std::unique_ptr<ResizeEditor> Open(const EditorOpening& opening, QWindow* owner, EditorToPet pet);
   ~ResizeEditor() override;
   ResizeEditor(const ResizeEditor&) = delete;
   ResizeEditor& operator=(const ResizeEditor&) = delete;
@@ -29,7 +29,7 @@ class ResizeEditor : private ResizeEditorHost {
   void BringToFront();
 
  private:
-  ResizeEditor(const EditorOpening& opening, QWindow* owner, PetMessages pet);
+  ResizeEditor(const EditorOpening& opening, QWindow* owner, EditorToPet pet);
 
   EditorMonitor MonitorNearest(ScreenPoint point) override;
   std::int32_t DragDistance() override;
@@ -40,7 +40,7 @@ class ResizeEditor : private ResizeEditorHost {
   void PetClick(ScreenPoint clientPoint) override;
   void PetEndEditing(bool keep) override;
 
-  PetMessages pet_;
+  EditorToPet pet_;
   ResizeEditorState state_;
   std::unique_ptr<ResizeEditorWindow> window_;
 };

@@ -1,7 +1,7 @@
 #include "pet/windows/resize_editor_owner.h"
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_window_proc.h"
+#include "pet/app/pet_events.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_state.h"
 #include "pet/windows/resize_editor.h"
@@ -18,12 +18,9 @@ void PlacePet(PetApp& app, const PixelRect& rect) {
   app.window->SetDeviceGeometry(QRect(rect.left, rect.top, rect.width(), rect.height()));
 }
 
-PetMessages MessagesTo(PetApp& app) {
+EditorToPet EventsTo(PetApp& app) {
   PetApp* target = &app;
-  return {[target](WindowMessage message, WParam wParam, LParam lParam) { PetWindowProc(target, message, wParam, lParam); },
-          [target](WindowMessage message, WParam wParam, LParam lParam) {
-            PostPetMessage(*target, message, wParam, lParam);
-          }};
+  return {PetEventsTo(app), [target](const PetEvent& event) { PostPetEvent(*target, event); }};
 }
 
 }  // namespace
@@ -37,7 +34,7 @@ bool OpenResizeEditor(PetApp& app) {
   const PixelRect pet = ToEditorRect(app.window->DeviceGeometry());
   const MonitorArea monitor = MonitorNearest(app.window->DeviceGeometry());
   const EditorOpening opening{pet, {ToEditorRect(monitor.workArea), app.window->Dpi()}, app.preferences.width};
-  app.resizeEditor = ResizeEditor::Open(opening, app.window.get(), MessagesTo(app));
+  app.resizeEditor = ResizeEditor::Open(opening, app.window.get(), EventsTo(app));
   if (!app.resizeEditor) return false;
   PlacePet(app, app.resizeEditor->State().Frame());
   KeepAwake(app, 0.3);
@@ -58,12 +55,12 @@ void FollowResizeEditor(PetApp& app) {
   KeepAwake(app, 0.3);
 }
 
-void TakeResizeEditorPress(PetApp& app, WParam kind, LParam clientPoint) {
+void TakeResizeEditorPress(PetApp& app, std::int32_t clientX, std::int32_t clientY, bool click) {
   if (!app.resizeEditor) return;
-  if (kind == 0)
-    app.input->OnForwardedPress(PointerX(clientPoint), PointerY(clientPoint));
-  else
+  if (click)
     app.input->OnForwardedClick();
+  else
+    app.input->OnForwardedPress(clientX, clientY);
 }
 
 void EndResizeEditing(PetApp& app, bool keep) {

@@ -1,7 +1,7 @@
 #pragma once
 // The pet's side of the resize editor: opening it from the menu, following its frame, taking
 // the presses it forwards, and ending or closing it.
-#include "pet/base/window_messages.h"
+#include <cstdint>
 
 class PetApp;
 
@@ -14,8 +14,8 @@ bool ResizeEditorOpen(const PetApp& app);
 // Closes an open editor; restore first puts the pet back where it was when the editor opened.
 void CloseResizeEditor(PetApp& app, bool restore);
 
-// The editor's messages: follow its frame; a press (wParam 0) or click (wParam 1) at the client
-// point in lParam; end editing, keeping the new size and saving it or putting the pet back.
+// The editor's events: follow its frame; a press or click at a client point of the pet; end
+// editing, keeping the new size and saving it or putting the pet back.
 void FollowResizeEditor(PetApp& app);
-void TakeResizeEditorPress(PetApp& app, WParam kind, LParam clientPoint);
+void TakeResizeEditorPress(PetApp& app, std::int32_t clientX, std::int32_t clientY, bool click);
 void EndResizeEditing(PetApp& app, bool keep);

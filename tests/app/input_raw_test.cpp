@@ -25,7 +25,7 @@ QGuiApplication& App() {
   return *app;
 }
 
-struct RecordingSink : X11RawInputSink {
+struct RecordingSink {
   struct Key {
     std::uint32_t virtualKey;
     bool down;
@@ -34,9 +34,15 @@ struct RecordingSink : X11RawInputSink {
   std::vector<Key> keys;
   int mouseEvents = 0;
   int mapChanges = 0;
-  void OnRawKey(std::uint32_t virtualKey, bool down) override { keys.push_back({virtualKey, down}); }
-  void OnRawMouse(std::uint32_t, std::uint32_t, bool) override { ++mouseEvents; }
-  void OnKeyboardMapChanged() override { ++mapChanges; }
+  int otherEvents = 0;
+  void Take(const PetEvent& event) {
+    if (event.type == PetEventType::kRawKey)
+      keys.push_back({event.virtualKey, event.down});
+    else if (event.type == PetEventType::kRawMouse)
+      ++mouseEvents;
+    else
+      ++otherEvents;
+  }
 };
 
 void RunTool(const QString& program, const QStringList& arguments) {
@@ -55,7 +61,8 @@ class RawInputTest : public testing::Test {
  protected:
   void SetUp() override {
     App();
-    ASSERT_TRUE(Succeeded(X11RawInput::Open(sink, input)));
+    ASSERT_TRUE(Succeeded(X11RawInput::Open([this](const PetEvent& event) { sink.Take(event); },
+                                            [this] { ++sink.mapChanges; }, input)));
   }
   RecordingSink sink;
   std::unique_ptr<X11RawInput> input;
@@ -72,6 +79,7 @@ TEST_F(RawInputTest, KeysTypedElsewhereArriveAsVirtualKeys) {
                                                     {VirtualKey::Return, false}};
   EXPECT_TRUE(PumpUntil([&] { return sink.keys.size() >= expected.size(); }, 5000));
   EXPECT_EQ(sink.keys, expected);
+  EXPECT_EQ(sink.otherEvents, 0);
 }
 
 TEST_F(RawInputTest, NothingArrivesWhileDeselected) {

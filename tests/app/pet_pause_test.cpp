@@ -1,5 +1,5 @@
-// The interactive pet stops rendering and taking input while the session is locked, the system
-// suspends or the display is off, and picks both up again once every reason has cleared.
+// The interactive pet stops rendering and taking input while the session is locked or inactive,
+// the system suspends or the display is off, and picks both up again once every reason has cleared.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -64,6 +64,7 @@ TEST_F(PetPause, EachReasonStopsFramesAndInputUntilAllHaveCleared) {
   const Case cases[] = {
       {"locked", {"lock"}, {"unlock"}},
       {"suspended", {"suspend"}, {"resume"}},
+      {"session inactive", {"deactivate"}, {"activate"}},
       {"locked with the display off", {"lock", "display-off"}, {"unlock", "display-on"}},
   };
   ASSERT_TRUE(DrawsAfterTyping(5s)) << "the running pet does not answer typing";

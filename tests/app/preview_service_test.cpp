@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,12 +12,14 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -376,6 +379,34 @@ TEST_F(PreviewService, FailedSkinAnswersErrorAndTheServiceGoesOn) {
   EXPECT_EQ(service->Request("1"), "ok");
   EXPECT_EQ(service->Request(torn), "error") << "the failed skin is tried again";
   EXPECT_EQ(service->Request("1"), "ok");
+}
+
+TEST_F(PreviewService, NamesThatAreNotUtf8AreListedAmongTheProblems) {
+  WriteFile(CustomSkins() / "\xff.png", "");
+  WriteFile(CustomSkins() / "\xfe.xml", R"(<skin version="1" id="odd-name" name="odd" )" + kColours + "/>");
+  auto service = Start();
+  const auto listing = service->ReadListing();
+  EXPECT_EQ(listing.problems, "\uFFFD.xml");
+  EXPECT_NE(listing.skins.back()[0], "odd-name");
+  EXPECT_EQ(service->Request("1"), "ok");
+}
+
+// Whoever may open the frame block may also shrink it while the service holds it.
+TEST_F(PreviewService, AShrunkenFrameBlockAnswersErrorAndTheServiceGoesOn) {
+  char digits[33];
+  std::snprintf(digits, sizeof digits, "%08x%024llx", static_cast<unsigned>(getpid()),
+                static_cast<unsigned long long>(std::random_device()()));
+  const std::string object = std::string("/Purrkey-shape-") + digits;
+  std::unique_ptr<SharedMemoryMapping> mapping;
+  ASSERT_EQ(SharedMemoryMapping::CreateReadOnly(object, kCapacity, mapping), S_OK);
+  auto service = Start({std::string("Local\\Purrkey-shape-") + digits});
+  ASSERT_EQ(service->ReadListing().header.size(), 4u);
+  const int fd = shm_open(object.c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 4096), 0);
+  close(fd);
+  EXPECT_EQ(service->Request("3|1|640|" + EditedShape()), "error");
+  EXPECT_EQ(service->Request("3"), "ok");
 }
 
 TEST_F(PreviewService, NeverWritesThroughALinkInTheOutputFolder) {

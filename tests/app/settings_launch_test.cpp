@@ -11,6 +11,7 @@
 #include "pet/app/pet_app.h"
 #include "pet/app/settings_launch.h"
 #include "pet/windows/skin_dialog.h"
+#include "platform/control_frame.h"
 #include "platform/instance.h"
 #include "tests/app/skin_dialog_fixture.h"
 #include "tests/replay/run_process.h"
@@ -89,14 +90,14 @@ TEST_F(SettingsLaunchTest, ASecondRequestReachesTheRunningProgramsWindow) {
                                [&](const PostedMessage& message) { received.push_back(message); });
   OpenSettings(*app_, 1);
   ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
-  EXPECT_EQ(received[0].message, WM_SETTINGS_SHOW_PAGE);
+  EXPECT_EQ(received[0].message, control_message::kSettingsShowPage);
   EXPECT_EQ(received[0].wParam, 1u);
   EXPECT_EQ(StartLines().size(), 1u) << "one settings process for all requests";
   EXPECT_EQ(app_->skinDialog, nullptr);
 
   CloseSettingsProgram(*app_);
   ASSERT_TRUE(PumpUntil([&] { return received.size() == 2; }));
-  EXPECT_EQ(received[1].message, WM_CLOSE);
+  EXPECT_EQ(received[1].message, control_message::kClose);
 }
 
 TEST_F(SettingsLaunchTest, AnEndedProgramIsStartedAgain) {

@@ -300,7 +300,7 @@ class PetSkinDialogTest : public ::testing::Test {
     app_ = std::make_unique<PetApp>(PetMode::kInteractive);
     app_->preferences.filePath = root_ / "prefs" / "window.ini";
     fs::create_directories(root_ / "prefs");
-    app_->window = std::make_unique<PetWindow>(false, [](WindowMessage, WParam, LParam) { return LResult(0); });
+    app_->window = std::make_unique<PetWindow>(false, [](const PetEvent&) {});
     app_->window->SetDeviceGeometry(QRect(1400, 700, 336, 250));
     CreatePet(*app_, app_->preferences.shape);
   }

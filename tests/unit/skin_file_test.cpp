@@ -56,7 +56,7 @@ class SkinFileTest : public ::testing::Test {
     Skin skin = ClassicSkin();
     std::u16string replacesText;
     QtXmlReader reader;
-    if (!ReadSkinFile(file, root_, skin, replacesText, reader)) return std::nullopt;
+    if (!ReadSkinFile(file, SharedMapsFolder(root_), skin, replacesText, reader)) return std::nullopt;
     if (replaces) *replaces = replacesText;
     return skin;
   }

@@ -89,6 +89,24 @@ TEST_F(SkinSetTest, RejectedFilesAreListedRelativeToTheirRootInReadingOrder) {
   EXPECT_EQ(set.customFolder, folders_.custom);
 }
 
+// File names are bytes; one that is not UTF-8 cannot name a skin, but it must not stop the others.
+TEST_F(SkinSetTest, NamesThatAreNotUtf8AreSkippedAndFilesWithSuchNamesRejected) {
+  Write(folders_.custom / "\xff.png", "");
+  Write(folders_.custom / "\xfe\xfe.xml", SkinXml("bad-name"));
+  Write(folders_.custom / "good.xml", SkinXml("good"));
+  Write(folders_.custom / "breed" / "\xc0\xaf.xml", SkinXml("overlong-slash"));
+  Write(folders_.custom / "breed" / "tabby.xml", SkinXml("tabby"));
+  Write(folders_.custom / "\xed\xa0\x80" / "inside.xml", SkinXml("surrogate-folder"));
+  Write(folders_.custom / "\xff" / "x.png", "");
+  Write(folders_.builtIn / "_shared" / "\xff.png", "");
+  Write(folders_.builtIn / "\xf5.XML", SkinXml("past-unicode"));
+  Write(folders_.builtIn / "\xe7\x8c\xab.xml", SkinXml("cat"));  // U+732B, valid
+  const SkinSet set = Load();
+  EXPECT_EQ(Ids(set), (std::vector<std::u16string>{u"classic", u"cat", u"good", u"tabby"}));
+  EXPECT_EQ(set.rejected, (std::vector<std::u16string>{u"\uFFFD.XML", u"\uFFFD\uFFFD.xml", u"breed/\uFFFD\uFFFD.xml",
+                                                       u"\uFFFD\uFFFD\uFFFD/inside.xml"}));
+}
+
 TEST_F(SkinSetTest, SameIdLaterInReadingOrderReplacesInPlace) {
   Write(folders_.builtIn / "1.xml", SkinXml("calico"));
   Write(folders_.builtIn / "2.xml", SkinXml("tabby"));

@@ -59,7 +59,7 @@ bool LoadSkin(const std::string& file, SkinResources& resources) {
   Skin skin = ClassicSkin();
   std::u16string replaces;
   QtXmlReader reader;
-  if (!ReadSkinFile(std::filesystem::absolute(file), root, skin, replaces, reader)) return false;
+  if (!ReadSkinFile(std::filesystem::absolute(file), SharedMapsFolder(root), skin, replaces, reader)) return false;
   resources = SkinResourcesOf(skin);
   return true;
 }

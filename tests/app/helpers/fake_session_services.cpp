@@ -1,7 +1,7 @@
 // Stands in for the login manager on the system bus and the screen saver on the session bus,
 // so tests can lock the session, suspend the system and blank the display at will.
 // Prints "ready" once it owns both names, then reads one command per line from standard input:
-//   lock | unlock | suspend | resume | display-off | display-on
+//   lock | unlock | suspend | resume | display-off | display-on | deactivate | activate
 // and emits the matching signal. Ends at the end of its input.
 #include <unistd.h>
 
@@ -51,6 +51,9 @@ bool RunCommand(const std::string& command) {
   else if (command == "unlock") Emit(system, kSessionPath, loginSession, QStringLiteral("Unlock"));
   else if (command == "suspend") Emit(system, kLogin1Path, manager, QStringLiteral("PrepareForSleep"), {true});
   else if (command == "resume") Emit(system, kLogin1Path, manager, QStringLiteral("PrepareForSleep"), {false});
+  else if (command == "deactivate" || command == "activate")
+    Emit(system, kSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+         {loginSession, QVariantMap{{QStringLiteral("Active"), command == "activate"}}, QStringList()});
   else if (command == "display-off")
     Emit(session, QStringLiteral("/org/freedesktop/ScreenSaver"), kScreenSaver, QStringLiteral("ActiveChanged"), {true});
   else if (command == "display-on")
