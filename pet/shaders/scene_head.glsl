@@ -192,6 +192,13 @@ void PaintEye(inout vec4 acc, vec2 h, float side, Head head, float ph) {
   }
 }
 
+// The colour of the face's fine lines (mouth, whiskers) over fur of colour c: the outline's navy,
+// turning to a soft light grey on dark coats where navy would vanish.
+vec3 FaceInk(vec3 c) {
+  float dark = 1.0 - Smooth01((dot(c, vec3(0.3, 0.59, 0.11)) - 0.16) / 0.2);
+  return mix(kOutline, vec3(0.78, 0.77, 0.82), dark);
+}
+
 void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps, vec3 cheek) {
   float mw = MouthWidth(), ml = MouthLength();
   vec2 m = h - head.face - vec2(0.0, 66.0);
@@ -204,7 +211,11 @@ void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps, vec3 ch
   float nose = TriangleDistance(n, vec2(-11.0, -6.0), vec2(11.0, -6.0), vec2(0.0, 6.0)) - 5.5;
   nose *= ns;
   Paint(acc, kOutline, Cover(nose - 2.4, ph));
-  Paint(acc, SkinOr(skinNose, kNose), Cover(nose + 0.4, ph));
+  // a nose as dark as the coat is lifted a little so that it still reads
+  vec3 noseColour = SkinOr(skinNose, kNose);
+  vec3 ink = FaceInk(cheek);
+  noseColour = mix(noseColour, max(noseColour, vec3(0.47, 0.4, 0.44)), Smooth01((ink.r - kOutline.r) / 0.3));
+  Paint(acc, noseColour, Cover(nose + 0.4, ph));
   Paint(acc, vec3(1.0), 0.6 * Cover(EllipseDistance(n - vec2(-4.0, -3.5), vec2(4.0, 2.2)) * ns, ph));
   // mouth: a short line down from the nose, then the two soft curves of an omega
   float top = -14.0 + 11.5 * ns * nh;
@@ -224,10 +235,11 @@ void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps, vec3 ch
   float curve = min(ArcDistance(m, join, join + vec2(-0.42 * wide, 17.0 * ml), join + vec2(-wide, 2.0), steps),
                     ArcDistance(m, join, join + vec2(0.42 * wide, 17.0 * ml), join + vec2(wide, 2.0), steps));
   float philtrum = SegmentDistance(m, vec2(0.0, top - 2.0), join);
-  Paint(acc, kOutline, Cover(min(curve, philtrum) - 2.7, ph));
+  Paint(acc, ink, Cover(min(curve, philtrum) - 2.7, ph));
 }
 
-void PaintWhiskers(inout vec4 acc, vec2 h, Head head, float ph) {
+// Whiskers; over the face (coverage onFace) in the ink of its fur colour, beyond it in the outline's.
+void PaintWhiskers(inout vec4 acc, vec2 h, Head head, float ph, vec3 fur, float onFace) {
   vec2 w = vec2(abs(h.x), h.y) - vec2(abs(head.face.x), head.face.y);
   if (w.x < 120.0 || w.x > 250.0 || w.y < 40.0 || w.y > 130.0) return;
   float d = 1e3;
@@ -236,7 +248,7 @@ void PaintWhiskers(inout vec4 acc, vec2 h, Head head, float ph) {
     vec2 a = vec2(150.0, y), b = vec2(236.0, y - 12.0 + 18.0 * float(i));
     d = min(d, ArcDistance(w, a, mix(a, b, 0.5) + vec2(0.0, -6.0), b, 2) - mix(2.0, 0.6, clamp((w.x - 150.0) / 86.0, 0.0, 1.0)));
   }
-  Paint(acc, kOutline, 0.85 * Cover(d, ph));
+  Paint(acc, mix(kOutline, FaceInk(fur), onFace), 0.85 * Cover(d, ph));
 }
 
 // Coverage of the whole head (ears included) for the hit test, head units.
@@ -277,5 +289,5 @@ void PaintHead(inout vec4 acc, vec2 q, float p, int steps, vec3 fur, Head head) 
   PaintEye(face, h, 1.0, head, ph);
   PaintEye(face, h, -1.0, head, ph);
   PaintPremultiplied(acc, face * inside);
-  PaintWhiskers(acc, h, head, ph);
+  PaintWhiskers(acc, h, head, ph, colour, inside);
 }

@@ -83,9 +83,11 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   float mitten = EllipseDistance(local, radii);
   float shape = SmoothUnion(arm, mitten, 14.0);
   if (shape > 8.0) return;
-  float onBody = Smooth01((-bodyDistance - 2.0) / 10.0) * (1.0 - Smooth01((nearest.y - 0.28) / 0.3));
-  // the inner line starts thin where the leg leaves the chest
-  float line = 4.2 * (1.0 - onBody);
+  // Where the upper arm lies on the chest its line tapers away towards the shoulder, smoothly along
+  // the arm and across the chest's edge, so the leg grows out of the body in the outline's own weight.
+  float onBody = Smooth01((-bodyDistance + 4.0) / 24.0);
+  float taper = Smooth01((nearest.y - 0.04) / 0.42);
+  float line = 4.2 * mix(1.0, taper, onBody);
   Paint(acc, kOutline, Cover(shape - line, p));
   float radius = 40.0 * girth;
   vec2 armUv = vec2(0.5 + 0.5 * clamp(dot(q - paw.shoulder, across) / radius, -1.0, 1.0), nearest.y);
