@@ -131,10 +131,10 @@ def ground_shadow():
 
 
 def body():
-    # Pear: narrow under the chin, full and heavy where it sits.
-    pts = [Off(835, 327), Off(906, 329), Off(930, 384), Off(936, 466), Off(958.1562, 590),
+    # Pear: round shoulders straight under the chin (no neck), full and heavy where it sits.
+    pts = [Off(835, 327), Off(912, 329), Off(944, 392), Off(940, 470), Off(958.1562, 590),
            Off(954, 702), Off(880, 710.6312), Off(790, 710.6312), Off(714, 702), Off(709.2812, 590),
-           Off(732, 466), Off(738, 384), Off(764, 329)]
+           Off(730, 470), Off(726, 392), Off(758, 329)]
     return to_segments(pts, True)
 
 
