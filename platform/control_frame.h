@@ -68,6 +68,12 @@ struct ControlFrame {
   bool operator==(const ControlFrame&) const = default;
 };
 
+// A frame as a listener received it, with the process id of the connection's peer.
+struct ControlRequest {
+  ControlFrame frame;
+  std::int64_t peerProcess = 0;
+};
+
 std::vector<std::uint8_t> EncodeControlFrame(const ControlFrame& frame);
 
 // The byte count announced by a frame's first kControlHeaderSize bytes; nullopt when the reserved

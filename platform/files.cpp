@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,12 @@ HRESULT WriteFileDurably(const std::filesystem::path& file, std::string_view byt
 HRESULT ReplaceFileDurably(const std::filesystem::path& source, const std::filesystem::path& target) {
   if (IsReadOnly(target)) return HResultFromWin32(kErrorAccessDenied);
   if (::rename(source.c_str(), target.c_str()) != 0) return HResultFromErrno();
+  FlushFolder(target.parent_path());
+  return S_OK;
+}
+
+HRESULT MoveFileDurably(const std::filesystem::path& source, const std::filesystem::path& target) {
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) return HResultFromErrno();
   FlushFolder(target.parent_path());
   return S_OK;
 }

@@ -13,3 +13,7 @@ HRESULT WriteFileDurably(const std::filesystem::path& file, std::string_view byt
 // the old or the new file. A read-only target (no write permission bit at all) is not replaced:
 // the access-denied HRESULT, as for a read-only file elsewhere.
 HRESULT ReplaceFileDurably(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Renames `source` to `target` only when no `target` exists (never replacing one that appeared
+// meanwhile), and flushes the folder.
+HRESULT MoveFileDurably(const std::filesystem::path& source, const std::filesystem::path& target);

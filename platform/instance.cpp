@@ -11,31 +11,12 @@
 #include <cstring>
 
 #include "pet/base/hresult.h"
+#include "platform/control_client.h"
+#include "platform/control_listener.h"
 
 namespace {
 
-constexpr std::uint32_t kMaxPostedBytes = 64 * 1024;
-
-void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t GetLittleEndian(const std::uint8_t* in, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= std::uint64_t{in[i]} << (8 * i);
-  return value;
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+constexpr std::chrono::milliseconds kPostTimeout(1000);
 
 }  // namespace
 
@@ -53,32 +34,6 @@ std::filesystem::path RuntimeDirectory() {
 
 std::filesystem::path SessionObjectPath(const std::string& name) { return RuntimeDirectory() / name; }
 
-std::vector<std::uint8_t> EncodePostedMessage(const PostedMessage& message) {
-  std::vector<std::uint8_t> data;
-  data.reserve(kPostedMessageHeaderSize + message.bytes.size());
-  PutLittleEndian(data, message.message, 4);
-  PutLittleEndian(data, 0, 4);
-  PutLittleEndian(data, message.wParam, 8);
-  PutLittleEndian(data, static_cast<std::uint64_t>(message.lParam), 8);
-  PutLittleEndian(data, message.bytes.size(), 4);
-  data.insert(data.end(), message.bytes.begin(), message.bytes.end());
-  return data;
-}
-
-std::optional<PostedMessage> DecodePostedMessage(const std::vector<std::uint8_t>& data) {
-  if (data.size() < kPostedMessageHeaderSize) return std::nullopt;
-  const std::uint8_t* p = data.data();
-  if (GetLittleEndian(p + 4, 4) != 0) return std::nullopt;
-  const std::uint64_t byteCount = GetLittleEndian(p + 24, 4);
-  if (data.size() != kPostedMessageHeaderSize + byteCount) return std::nullopt;
-  PostedMessage message;
-  message.message = static_cast<std::uint32_t>(GetLittleEndian(p, 4));
-  message.wParam = GetLittleEndian(p + 8, 8);
-  message.lParam = static_cast<std::int64_t>(GetLittleEndian(p + 16, 8));
-  message.bytes.assign(data.begin() + kPostedMessageHeaderSize, data.end());
-  return message;
-}
-
 std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) {
   const std::filesystem::path path = SessionObjectPath(name);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -95,22 +50,12 @@ std::unique_ptr<InstanceLock> InstanceLock::TryAcquire(const std::string& name) 
 InstanceLock::~InstanceLock() { close(fd_); }
 
 bool PostToSocket(const std::filesystem::path& socketPath, const PostedMessage& message) {
-  const int fd = ConnectLocalSocket(socketPath);
-  if (fd < 0) return false;
-  const bool sent = WriteAll(fd, EncodePostedMessage(message));
-  close(fd);
-  return sent;
+  return PostControlFrame(socketPath, message, kPostTimeout);
 }
 
 PostedMessageListener::PostedMessageListener(std::filesystem::path socketPath, Receiver receiver)
-    : server_(std::move(socketPath),
-              {kPostedMessageHeaderSize,
-               [](std::span<const std::uint8_t> header) -> std::optional<std::size_t> {
-                 const std::uint64_t byteCount = GetLittleEndian(header.data() + 24, 4);
-                 if (GetLittleEndian(header.data() + 4, 4) != 0 || byteCount > kMaxPostedBytes) return std::nullopt;
-                 return kPostedMessageHeaderSize + byteCount;
-               }},
+    : server_(std::move(socketPath), ControlFraming(),
               [receiver = std::move(receiver)](const LocalRequest& request) -> std::optional<std::vector<std::uint8_t>> {
-                if (const std::optional<PostedMessage> message = DecodePostedMessage(request.bytes)) receiver(*message);
+                if (const std::optional<PostedMessage> message = DecodeControlFrame(request.bytes)) receiver(*message);
                 return std::nullopt;
               }) {}

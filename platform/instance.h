@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_frame.h"
 #include "platform/local_request_server.h"
 
 // $XDG_RUNTIME_DIR, else a private folder /tmp/Purrkey-<uid> (created 0700; refused when it
@@ -18,22 +19,8 @@ std::filesystem::path RuntimeDirectory();
 // The name after "Local\" of a session-wide object, as a path in the runtime directory.
 std::filesystem::path SessionObjectPath(const std::string& name);
 
-// A message posted between processes: message, 0, wParam, lParam, byte count, bytes (little-endian).
-struct PostedMessage {
-  std::uint32_t message = 0;
-  std::uint64_t wParam = 0;
-  std::int64_t lParam = 0;
-  std::vector<std::uint8_t> bytes;
-};
-
-std::vector<std::uint8_t> EncodePostedMessage(const PostedMessage& message);
-
-// Fixed part of the encoding; the bytes follow it.
-constexpr std::size_t kPostedMessageHeaderSize = 28;
-
-// Decodes a complete request; nullopt when it is short, longer than its byte count says, or its
-// reserved word is not 0.
-std::optional<PostedMessage> DecodePostedMessage(const std::vector<std::uint8_t>& data);
+// A message posted between processes, in the control sockets' frame.
+using PostedMessage = ControlFrame;
 
 class InstanceLock {
  public:
@@ -49,7 +36,7 @@ class InstanceLock {
   int fd_;
 };
 
-// Connects to the socket and posts one message; false when nobody listens.
+// Connects to the socket and posts one message; false when nobody takes it within a second.
 bool PostToSocket(const std::filesystem::path& socketPath, const PostedMessage& message);
 
 // Listens on a Unix socket (replacing a stale one) for posted messages from processes of the

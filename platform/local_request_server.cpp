@@ -40,6 +40,17 @@ std::optional<pid_t> SameUserPeer(int fd) {
   return credentials.pid;
 }
 
+// A socket left by a process that did not close is replaced; any other file keeps its name.
+void RemoveStaleSocket(const std::filesystem::path& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return;
+  if (!S_ISSOCK(status.st_mode)) ThrowHResult(HResultFromErrno(EEXIST));
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) ThrowHResult(HResultFromErrno());
+}
+
+// Connections taken in one wake-up, so that a flood of them cannot hold the thread either.
+constexpr int kAcceptsPerWake = 32;
+
 }  // namespace
 
 int ConnectLocalSocket(const std::filesystem::path& socketPath) {
@@ -64,16 +75,18 @@ LocalRequestServer::LocalRequestServer(std::filesystem::path socketPath, LocalRe
     : path_(std::move(socketPath)), framing_(std::move(framing)), handler_(std::move(handler)), limits_(limits) {
   sockaddr_un address;
   if (!FillSocketAddress(path_, address)) ThrowHResult(HResultFromErrno(ENAMETOOLONG));
+  RemoveStaleSocket(path_);
   fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd_ < 0) ThrowHResult(HResultFromErrno());
-  unlink(path_.c_str());
+  struct stat status {};
   if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      chmod(path_.c_str(), 0600) != 0 || listen(fd_, 16) != 0) {
+      chmod(path_.c_str(), 0600) != 0 || stat(path_.c_str(), &status) != 0 || listen(fd_, 16) != 0) {
     const int error = errno;
     close(fd_);
     fd_ = -1;
     ThrowHResult(HResultFromErrno(error));
   }
+  inode_ = status.st_ino;
   listening_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   QObject::connect(listening_.get(), &QSocketNotifier::activated, [this] { AcceptWaiting(); });
 }
@@ -85,11 +98,13 @@ LocalRequestServer::~LocalRequestServer() {
     close(connection->fd);
   }
   close(fd_);
-  unlink(path_.c_str());
+  // Only our own socket: a process started since may have taken the name.
+  struct stat status {};
+  if (lstat(path_.c_str(), &status) == 0 && status.st_ino == inode_) unlink(path_.c_str());
 }
 
 void LocalRequestServer::AcceptWaiting() {
-  while (connections_.size() < limits_.maxConnections) {
+  for (int accepted = 0; accepted < kAcceptsPerWake; ++accepted) {
     const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -105,6 +120,9 @@ void LocalRequestServer::AcceptWaiting() {
       close(client);
       continue;
     }
+    // Full: the connection that has held its place longest without a whole request gives it up,
+    // so silent clients cannot keep the next one waiting.
+    while (connections_.size() >= limits_.maxConnections) Drop(connections_.begin()->first);
     const std::uint64_t id = nextId_++;
     auto connection = std::make_unique<Connection>();
     connection->fd = client;
@@ -115,9 +133,8 @@ void LocalRequestServer::AcceptWaiting() {
     // The notifier is the timer's context: once the connection is gone the deadline is too.
     QTimer::singleShot(limits_.deadline, connection->readable, [this, id] { Drop(id); });
     connections_.emplace(id, std::move(connection));
+    ReadFrom(id);  // a request usually arrives with its connection
   }
-  // Full: the rest wait in the listen queue until a connection ends.
-  listening_->setEnabled(false);
 }
 
 void LocalRequestServer::ReadFrom(std::uint64_t id) {
@@ -138,6 +155,7 @@ void LocalRequestServer::ReadFrom(std::uint64_t id) {
       connection.expected = *length;
     }
   }
+  connection.readable->setEnabled(false);  // answered once, whatever the handler does meanwhile
   const LocalRequest request{std::move(connection.bytes), connection.peer};
   const std::optional<std::vector<std::uint8_t>> reply = handler_(request);
   // The handler may have ended this server's connections (or more); look the connection up again.
@@ -155,8 +173,4 @@ void LocalRequestServer::Drop(std::uint64_t id) {
   connection->readable->setEnabled(false);
   connection->readable->deleteLater();
   close(connection->fd);
-  if (!listening_->isEnabled() && connections_.size() < limits_.maxConnections) {
-    listening_->setEnabled(true);
-    AcceptWaiting();
-  }
 }

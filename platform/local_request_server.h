@@ -2,7 +2,7 @@
 // A Unix stream socket on which processes of this user send one request per connection (and may
 // get one reply). Requests are read without blocking as their bytes arrive, on the UI thread: no
 // client, however slow or silent, holds the thread. Each request has one deadline for all of its
-// bytes, and only so many connections are open at once; later ones wait in the listen queue.
+// bytes, and only so many connections are open at once: a new one closes the oldest.
 #include <sys/types.h>
 
 #include <chrono>
@@ -43,7 +43,8 @@ class LocalRequestServer {
   // The reply to send back before the connection is closed, if any.
   using Handler = std::function<std::optional<std::vector<std::uint8_t>>(const LocalRequest&)>;
 
-  // Listens on `socketPath` (0600, replacing a stale socket). Throws HResultError on failure.
+  // Listens on `socketPath` (0600, replacing a stale socket). Throws HResultError on failure, and
+  // when a file other than a socket has the name. Removes the socket when destroyed.
   LocalRequestServer(std::filesystem::path socketPath, LocalRequestFraming framing, Handler handler,
                      LocalRequestLimits limits = {});
   ~LocalRequestServer();
@@ -62,6 +63,7 @@ class LocalRequestServer {
   Handler handler_;
   LocalRequestLimits limits_;
   int fd_ = -1;
+  ino_t inode_ = 0;
   std::unique_ptr<QSocketNotifier> listening_;
   std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
   std::uint64_t nextId_ = 0;

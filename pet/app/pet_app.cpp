@@ -7,6 +7,7 @@
 #include "pet/app/pet_preference_effects.h"
 #include "pet/app/pet_skin.h"
 #include "pet/app/pet_state.h"
+#include "pet/link/control_pet.h"
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/behaviour_step.h"

@@ -14,6 +14,7 @@
 class InputHost;
 class InputState;
 class InstanceLock;
+class PetControlSocket;
 class PetState;
 class PetWindow;
 class PostedMessageListener;
@@ -70,6 +71,7 @@ class PetApp {
   std::unique_ptr<TerminationSignals> terminationSignals;
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<PostedMessageListener> showListener;
+  std::unique_ptr<PetControlSocket> controlSocket;  // requests of the settings program
 
   // Open while the user resizes the pet; at most one.
   std::unique_ptr<ResizeEditor> resizeEditor;

@@ -18,6 +18,7 @@
 #include "pet/app/self_test_modes.h"
 #include "pet/app/verify_settings.h"
 #include "pet/app/verify_skins.h"
+#include "pet/link/control_pet.h"
 #include "pet/link/preview_service.h"
 #include "platform/frame_clock.h"
 #include "platform/instance.h"
@@ -97,6 +98,8 @@ void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
   // The label layer is in place first, so the skin's key-ink colours reach it too.
   if (windowed) CreatePetInput(app);
   ApplyActiveSkin(app);
+  // Named after the window id, which is final once the window has its GL surface.
+  if (app.mode == PetMode::kInteractive) app.controlSocket = std::make_unique<PetControlSocket>(app);
   if (windowed) {
     app.session = std::make_unique<SessionMonitor>(PetEventsTo(app));
     // Without a login session to watch the pet simply never pauses for one.

@@ -7,6 +7,7 @@
 #include "pet/app/pet_tray.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_state.h"
+#include "pet/link/control_pet.h"
 #include "pet/windows/resize_editor_owner.h"
 #include "platform/pet_window.h"
 
@@ -52,6 +53,7 @@ void Dispatch(PetApp& app, const PetEvent& event) {
     case PetEventType::kEditorPress: TakeResizeEditorPress(app, event.x, event.y, event.click); return;
     case PetEventType::kEditorEnd: EndResizeEditing(app, event.keep); return;
     case PetEventType::kWakeTimer: app.schedule.wakeTimerDue = kNever; return;
+    case PetEventType::kControlRequest: return;  // answered by HandlePetEvent
   }
 }
 
@@ -59,6 +61,7 @@ void Dispatch(PetApp& app, const PetEvent& event) {
 
 std::int64_t HandlePetEvent(PetApp& app, const PetEvent& event) {
   try {
+    if (event.type == PetEventType::kControlRequest) return AnswerControlRequest(app, *event.control);
     Dispatch(app, event);
     return 0;
   } catch (...) {

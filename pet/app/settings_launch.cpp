@@ -8,6 +8,7 @@
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_menu.h"
 #include "pet/app/settings_launch_process.h"
+#include "pet/link/control_pet.h"
 #include "pet/windows/skin_dialog_open.h"
 #include "platform/control_client.h"
 #include "platform/data_folders.h"
@@ -56,6 +57,11 @@ HRESULT SettingsLauncher::Start(const std::vector<std::string>& arguments) {
 
 bool SettingsLauncher::Running() { return process_ && process_->Running(); }
 
+std::optional<pid_t> SettingsLauncher::RunningProcess() {
+  if (!Running()) return std::nullopt;
+  return process_->pid();
+}
+
 std::optional<std::filesystem::path> SettingsLauncher::MainWindow() const {
   if (!process_) return std::nullopt;
   const std::filesystem::path socket = runtimeFolder_ / SettingsControlSocketName(process_->pid());
@@ -81,7 +87,8 @@ void OpenSettings(PetApp& app, int page) {
     app.settings->PostToMainWindow(control_message::kSettingsShowPage, static_cast<std::uint64_t>(page));
     return;
   }
-  const std::uint64_t petWindow = app.window ? app.window->NativeId() : 0;
+  const std::uint64_t petWindow =
+      app.controlSocket ? app.controlSocket->HandleForLaunch() : app.window ? app.window->NativeId() : 0;
   const std::filesystem::path dataFolder = app.preferences.filePath.parent_path();
   if (Succeeded(app.settings->Start(SettingsArguments(petWindow, app.theme, dataFolder)))) return;
   if (page == kSettingsPagePreferences)

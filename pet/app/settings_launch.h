@@ -35,6 +35,8 @@ class SettingsLauncher {
 
   HRESULT Start(const std::vector<std::string>& arguments);
   bool Running();
+  // The program's process id while it runs.
+  std::optional<pid_t> RunningProcess();
   // Posts a message to the main window of the running program; false without one.
   bool PostToMainWindow(std::uint32_t message, std::uint64_t wParam);
   // The socket the program's main window listens on while it is shown (FindMainWindowOfProcess).

@@ -8,6 +8,8 @@
 #include "pet/base/mouse_buttons.h"
 #include "pet/base/pixel_rect.h"
 
+struct ControlRequest;
+
 enum class PetEventType {
   kShowRequest,      // a second start asks the running pet to show itself
   kClose,            // the window was closed, the menu's quit, or a termination signal
@@ -27,6 +29,7 @@ enum class PetEventType {
   kEditorPress,      // a press (click false) or click (click true) the resize editor passes on: x, y
   kEditorEnd,        // the resize editor finished: keep
   kWakeTimer,        // the frame loop's wake-up timer fired
+  kControlRequest,   // a request on the control socket, answered at once: control
 };
 
 // The reasons the pet pauses for; it is paused while any of them holds.
@@ -58,6 +61,8 @@ struct PetEvent {
 
   bool keep = false;
 
+  const ControlRequest* control = nullptr;  // valid while the event is handled; never posted
+
   static PetEvent Of(PetEventType type) { return PetEvent{.type = type}; }
   static PetEvent RawKey(std::uint32_t virtualKey, bool down) {
     return {.type = PetEventType::kRawKey, .virtualKey = virtualKey, .down = down};
@@ -76,6 +81,9 @@ struct PetEvent {
     return {.type = PetEventType::kEditorPress, .x = x, .y = y, .click = click};
   }
   static PetEvent EditorEnd(bool keep) { return {.type = PetEventType::kEditorEnd, .keep = keep}; }
+  static PetEvent Control(const ControlRequest& request) {
+    return {.type = PetEventType::kControlRequest, .control = &request};
+  }
 };
 
 // Where a producer hands its events: the pet's event handler, called on the UI thread.

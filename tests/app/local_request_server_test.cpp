@@ -58,7 +58,7 @@ TEST(PostedMessageListener, ASenderDrippingItsRequestNeitherHoldsTheThreadNorOth
   std::thread drip([&] {
     const int fd = ConnectLocalSocket(path);
     connected = fd >= 0;
-    for (const std::uint8_t byte : EncodePostedMessage(Message(1))) {
+    for (const std::uint8_t byte : EncodeControlFrame(Message(1))) {
       if (send(fd, &byte, 1, MSG_NOSIGNAL) != 1) {
         cutOff = true;
         break;

@@ -39,17 +39,18 @@ PetFolders FreshPetFolders(const std::string& name) {
 }
 
 PetProcess::PetProcess(const PetFolders& folders, const std::vector<std::string>& arguments,
-                       const Environment& environment) {
+                       const Environment& environment, const std::filesystem::path& program) {
+  const std::string path = program.empty() ? kPetProgram : program.string();
   pid_ = fork();
   if (pid_ != 0) return;
   setenv("XDG_RUNTIME_DIR", folders.runtime.c_str(), 1);
   setenv("XDG_DATA_HOME", folders.data.c_str(), 1);
   for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(kPetProgram.c_str()));
+  argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  execv(kPetProgram.c_str(), argv.data());
+  execv(path.c_str(), argv.data());
   _exit(127);
 }
 

@@ -33,8 +33,9 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 class PetProcess {
  public:
+  // `program` is the pet program, or a copy of it placed elsewhere.
   PetProcess(const PetFolders& folders, const std::vector<std::string>& arguments,
-             const Environment& environment = {});
+             const Environment& environment = {}, const std::filesystem::path& program = {});
   ~PetProcess();  // kills a process still running
   PetProcess(const PetProcess&) = delete;
   PetProcess& operator=(const PetProcess&) = delete;

@@ -11,8 +11,8 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,7 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMappingDigits[] = "0123456789abcdef0123456789abcdef";
 constexpr std::size_t kCapacity = 1280 * 1280 * 4;
 const std::string kColours = R"(fur="#336699" cheek="#445566" eyes="#aabb00" nose="#221111")";
 
@@ -65,6 +64,16 @@ std::optional<std::pair<int, int>> PngSize(const fs::path& file) {
     return static_cast<int>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]);
   };
   return std::make_pair(word(16), word(20));
+}
+
+// The 32 digits of a shared frame's name, new for every run so that runs at once on one machine never
+// meet in /dev/shm. The first is a letter, so that the upper-case spelling is another name.
+std::string UniqueMappingDigits() {
+  std::random_device random;
+  std::string digits(32, '0');
+  for (char& digit : digits) digit = "0123456789abcdef"[random() % 16];
+  digits[0] = "abcdef"[random() % 6];
+  return digits;
 }
 
 // The pet program in preview mode, its standard input and output on pipes held by the test.
@@ -182,10 +191,9 @@ class PreviewService : public testing::Test {
 
   void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-  std::unique_ptr<SharedMemoryMapping> CreateMapping(std::size_t size) {
-    std::unique_ptr<SharedMemoryMapping> mapping;
-    EXPECT_EQ(SharedMemoryMapping::CreateReadOnly(std::string("/Purrkey-shape-") + kMappingDigits, size, mapping), S_OK);
-    return mapping;
+  // The shared frame the settings program would create for the service; a test without it cannot go on.
+  void CreateMapping(std::size_t size) {
+    ASSERT_EQ(SharedMemoryMapping::CreateReadOnly("/Purrkey-shape-" + digits, size, mapping), S_OK);
   }
 
   std::unique_ptr<PreviewProcess> Start(const std::vector<std::string>& extra = {}) {
@@ -195,11 +203,13 @@ class PreviewService : public testing::Test {
   }
 
   std::unique_ptr<PreviewProcess> StartWithMapping() {
-    return Start({std::string("Local\\Purrkey-shape-") + kMappingDigits});
+    return Start({"Local\\Purrkey-shape-" + digits});
   }
 
   PetFolders folders = FreshPetFolders("preview");
   fs::path out;
+  const std::string digits = UniqueMappingDigits();
+  std::unique_ptr<SharedMemoryMapping> mapping;
 };
 
 TEST_F(PreviewService, ListsTheCatalogueWithImportedSkinsAndRejectedFiles) {
@@ -262,7 +272,7 @@ TEST_F(PreviewService, ThumbnailsAreWrittenIntoTheOutputFolder) {
 }
 
 TEST_F(PreviewService, SharedFrameHoldsThePremultipliedBgraRowsOfTheRender) {
-  const auto mapping = CreateMapping(kCapacity);
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(kCapacity));
   const std::string shape = EditedShape();
   {
     auto service = StartWithMapping();
@@ -300,7 +310,7 @@ TEST_F(PreviewService, SharedFrameHoldsThePremultipliedBgraRowsOfTheRender) {
 }
 
 TEST_F(PreviewService, EditorCamerasFrameTheCatDifferently) {
-  const auto mapping = CreateMapping(kCapacity);
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(kCapacity));
   auto service = StartWithMapping();
   service->ReadListing();
   const std::size_t bytes = 384 * 384 * 4;
@@ -313,7 +323,7 @@ TEST_F(PreviewService, EditorCamerasFrameTheCatDifferently) {
 }
 
 TEST_F(PreviewService, SmallMappingLimitsTheSideTo640) {
-  const auto mapping = CreateMapping(640 * 640 * 4);
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(640 * 640 * 4));
   auto service = StartWithMapping();
   const std::vector<std::string> header = service->ReadListing().header;
   ASSERT_EQ(header.size(), 4u);
@@ -330,8 +340,8 @@ TEST_F(PreviewService, MappingsThatAreNotOursAreIgnored) {
     std::string object;
     fs::perms permissions;
   };
-  const std::string digits = kMappingDigits;
-  const std::string upper = "0123456789ABCDEF0123456789ABCDEF";
+  std::string upper = digits;
+  for (char& digit : upper) digit = static_cast<char>(std::toupper(digit));
   const fs::perms own = fs::perms::owner_read | fs::perms::owner_write;
   const Case cases[] = {
       {"Purrkey-shape-" + digits, "/Purrkey-shape-" + digits, own},
@@ -341,8 +351,8 @@ TEST_F(PreviewService, MappingsThatAreNotOursAreIgnored) {
       {"Local\\Purrkey-shape-" + digits, "/Purrkey-shape-" + digits, own | fs::perms::others_read},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<SharedMemoryMapping> mapping;
-    ASSERT_EQ(SharedMemoryMapping::CreateReadOnly(c.object, kCapacity, mapping), S_OK) << c.object;
+    std::unique_ptr<SharedMemoryMapping> block;
+    ASSERT_EQ(SharedMemoryMapping::CreateReadOnly(c.object, kCapacity, block), S_OK) << c.object;
     fs::permissions("/dev/shm" + c.object, c.permissions);
     auto service = Start({c.argument});
     EXPECT_EQ(service->ReadListing().header.size(), 2u) << c.argument;
@@ -353,7 +363,7 @@ TEST_F(PreviewService, MappingsThatAreNotOursAreIgnored) {
 }
 
 TEST_F(PreviewService, MalformedRequestsEndTheService) {
-  const auto mapping = CreateMapping(kCapacity);
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(kCapacity));
   const std::string shape = EditedShape();
   for (const std::string& request : {
            std::string("3a"), std::string("3 "), std::string(""), std::string("123456"), "|0|" + shape,
@@ -393,15 +403,10 @@ TEST_F(PreviewService, NamesThatAreNotUtf8AreListedAmongTheProblems) {
 
 // Whoever may open the frame block may also shrink it while the service holds it.
 TEST_F(PreviewService, AShrunkenFrameBlockAnswersErrorAndTheServiceGoesOn) {
-  char digits[33];
-  std::snprintf(digits, sizeof digits, "%08x%024llx", static_cast<unsigned>(getpid()),
-                static_cast<unsigned long long>(std::random_device()()));
-  const std::string object = std::string("/Purrkey-shape-") + digits;
-  std::unique_ptr<SharedMemoryMapping> mapping;
-  ASSERT_EQ(SharedMemoryMapping::CreateReadOnly(object, kCapacity, mapping), S_OK);
-  auto service = Start({std::string("Local\\Purrkey-shape-") + digits});
+  ASSERT_NO_FATAL_FAILURE(CreateMapping(kCapacity));
+  auto service = StartWithMapping();
   ASSERT_EQ(service->ReadListing().header.size(), 4u);
-  const int fd = shm_open(object.c_str(), O_RDWR, 0);
+  const int fd = shm_open(("/Purrkey-shape-" + digits).c_str(), O_RDWR, 0);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, 4096), 0);
   close(fd);

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_setup.h"
@@ -126,10 +127,11 @@ class SkinDialogTest : public ::testing::Test {
   }
   std::unique_ptr<SkinDialog> Open(std::u16string selected) { return Open(std::move(selected), folders_); }
 
+  // The dialog's control with this id; a test stops (googletest reports the exception) when it is missing.
   template <typename Widget>
   static Widget* Control(SkinDialog& dialog, int id) {
     Widget* widget = dialog.findChild<Widget*>(QString::number(id));
-    EXPECT_NE(widget, nullptr) << id;
+    if (widget == nullptr) throw std::runtime_error("the dialog has no control " + std::to_string(id));
     return widget;
   }
   static QString Status(SkinDialog& dialog) { return Control<QLabel>(dialog, kSkinDialogStatus)->text(); }
@@ -158,7 +160,6 @@ TEST_F(SkinDialogTest, ControlsCarryTheirIdsKindsAndTexts) {
   };
   for (const Expected& expected : controls) {
     QWidget* widget = Control<QWidget>(*dialog, expected.id);
-    ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->inherits(expected.className)) << expected.id;
     if (expected.text == nullptr) continue;
     const auto* label = qobject_cast<QLabel*>(widget);

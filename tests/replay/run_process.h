@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/temp_folder.h"
+
 struct ProcessResult {
   int exitCode = -1;
   std::string errorOutput;
@@ -45,10 +47,5 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   return result;
 }
 
-// A fresh, empty folder for one test's files.
-inline std::filesystem::path FreshFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("purrkey-" + name + "-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+// A fresh, empty folder for one test's files, under a name no other run has.
+inline std::filesystem::path FreshFolder(const std::string& name) { return MakeTempFolder("purrkey-" + name); }

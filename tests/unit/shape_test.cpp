@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "pet/skins/shape_presets.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -148,11 +149,7 @@ TEST(Snap, RoundsHalvesAwayFromZeroAndClamps) {
 class ShapePresetFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("purrkey-shape-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = MakeTempFolder("purrkey-shape");
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
