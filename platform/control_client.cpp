@@ -46,34 +46,32 @@ bool Connect(int fd, const std::filesystem::path& path, Clock::time_point deadli
   }
 }
 
-bool SendAll(int fd, const std::vector<std::uint8_t>& data, Clock::time_point deadline) {
+// Repeats `step` (one send or receive of what is left after `done` bytes) until `size` bytes have
+// moved, waiting for `events` whenever the socket has no room or no data yet.
+template <typename Step>
+bool TransferAll(int fd, std::size_t size, short events, Clock::time_point deadline, Step step) {
   std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+  while (done < size) {
+    const ssize_t n = step(done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN && WaitReady(fd, POLLOUT, deadline)) continue;
+    if (n < 0 && errno == EAGAIN && WaitReady(fd, events, deadline)) continue;
     return false;
   }
   return true;
 }
 
+bool SendAll(int fd, const std::vector<std::uint8_t>& data, Clock::time_point deadline) {
+  return TransferAll(fd, data.size(), POLLOUT, deadline, [&](std::size_t done) {
+    return send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+  });
+}
+
 bool ReceiveAll(int fd, std::uint8_t* data, std::size_t size, Clock::time_point deadline) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = recv(fd, data + done, size - done, 0);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN && WaitReady(fd, POLLIN, deadline)) continue;
-    return false;
-  }
-  return true;
+  return TransferAll(fd, size, POLLIN, deadline, [&](std::size_t done) { return recv(fd, data + done, size - done, 0); });
 }
 
 bool Deliver(const FileDescriptor& fd, const std::filesystem::path& socketPath, const ControlFrame& frame,

@@ -27,5 +27,14 @@ class GlSurface {
 
   // Shows the drawn framebuffer. dirty (left, top, right, bottom; top-left origin) is the only
   // region that changed since the previous swap, or null when everything may have changed.
+  // S_FALSE when nothing could be shown (a window that is not on the screen).
   virtual HRESULT SwapBuffers(const Int4* dirty) = 0;
+
+  // True when PresentRegions works: the drawn framebuffer can be shown a few rectangles at a time,
+  // the rest of the window keeping what it shows.
+  virtual bool CanPresentRegions() const { return false; }
+
+  // Shows only these rectangles (left, top, right, bottom; top-left origin) of the drawn
+  // framebuffer, instead of swapping. S_FALSE as SwapBuffers.
+  virtual HRESULT PresentRegions(const Int4*, int) { return E_NOTIMPL; }
 };

@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/glx_sub_buffer.h"
+
 HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_ptr<GlSurface>& surface) {
   if (window == nullptr) return E_INVALIDARG;
   QSurfaceFormat format;
@@ -30,6 +32,8 @@ HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_pt
   if (actual.majorVersion() * 10 + actual.minorVersion() < 33) return E_FAIL;
   HRESULT hr = result->MakeCurrent();
   if (Failed(hr)) return hr;
+  // Qt draws through GLX or EGL, whichever its X11 integration chose; only GLX copies parts.
+  result->copySubBuffer_ = CurrentGlxCopiesSubBuffers();
   surface = std::move(result);
   return S_OK;
 }
@@ -54,7 +58,17 @@ unsigned GlWindowSurface::DrawFramebuffer() const { return context_->defaultFram
 // QOpenGLContext has no damage-region swap; the whole frame is redrawn from the back buffer on
 // every present, so swapping without the hint shows the same picture.
 HRESULT GlWindowSurface::SwapBuffers(const Int4*) {
-  if (!window_->isExposed()) return S_OK;
+  if (!window_->isExposed()) return S_FALSE;
   context_->swapBuffers(window_);
   return S_OK;
+}
+
+// The back buffer keeps its content, as no swap happens; each rectangle goes to the window as it
+// stands in it.
+HRESULT GlWindowSurface::PresentRegions(const Int4* rects, int count) {
+  if (!copySubBuffer_) return E_NOTIMPL;
+  if (!window_->isExposed()) return S_FALSE;
+  int width = 0, height = 0;
+  DrawableSize(width, height);
+  return CopySubBuffers(rects, count, height);
 }

@@ -22,10 +22,13 @@ class GlWindowSurface : public GlSurface {
   void DrawableSize(int& width, int& height) const override;
   unsigned DrawFramebuffer() const override;
   HRESULT SwapBuffers(const Int4* dirty) override;
+  bool CanPresentRegions() const override { return copySubBuffer_; }
+  HRESULT PresentRegions(const Int4* rects, int count) override;
 
  private:
   GlWindowSurface(QWindow* window, bool windowMode) : window_(window), windowMode_(windowMode) {}
   QWindow* window_;
   bool windowMode_;
+  bool copySubBuffer_ = false;  // a GLX context with GLX_MESA_copy_sub_buffer
   std::unique_ptr<QOpenGLContext> context_;
 };

@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-svg-dev libqt6opengl6-dev libqt6svg6
   libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
-  libx11-dev libxi-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libx11-dev libxi-dev libxdamage-dev libxkbcommon-dev libxkbcommon-x11-dev
   nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool dbus dbus-x11

@@ -9,11 +9,14 @@
 #include "pet/app/pet_state.h"
 #include "pet/app/reference_inputs.h"
 #include "pet/base/hresult.h"
+#include "pet/behaviour/eye_and_blink.h"
 #include "pet/render/logic/partial_redraw.h"
 
 namespace {
 
 constexpr int kPartialCheckFrames = 96;
+// From just before the first blink until it is over.
+constexpr int kBlinkCheckFrames = 33;
 // A moment of the tail recording where the tail sways, so tail-only frames occur too.
 constexpr double kSwayingTailTime = 28;
 // A tail-composite frame blends the foreground layer instead of shading the scene; the two ways
@@ -68,32 +71,44 @@ long CountMismatches(const Pixels& rectangle, unsigned x0, unsigned y0, unsigned
 
 CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
   CheckResult result;
-  result.name = "partial frames equal full frames inside their dirty rectangles";
+  result.name = "partial frames equal full frames";
   PetRenderer& renderer = *pet.renderer;
   pet.SetCameraMode(0);
   pet.Reset();
   renderer.MarkLayersDirty();
   const double tailTimeOffset = pet.frameState.tailTimeOffset;
   pet.frameState.tailTimeOffset = kSwayingTailTime;
-  int partialFrames = 0;
+  int partialFrames = 0, severalBoxes = 0;
   int worst = 0;
   std::set<int> classes;
-  for (int frame = 0; frame < kPartialCheckFrames; ++frame) {
-    pet.Update(width, height, frame / 60.0, frame == 0 ? 0.0 : 1 / 60.0, StillPointerTypingInput(frame), true);
+  const Int4 wholeFrame{0, 0, width, height};
+  // Frame by frame the partial picture against a full redraw of the same frame block. The full
+  // redraw then stays in the back buffer, so every partial frame starts from a correct picture.
+  auto check = [&](double now, double step, const FrameInput& input) {
+    pet.Update(width, height, now, step, input, true);
     const FrameReport report = renderer.lastFrame();
-    if (!report.partial) continue;
+    if (!report.partial) return;
     ++partialFrames;
+    severalBoxes += report.boxCount > 1 ? 1 : 0;
     classes.insert(report.changeClass);
     const Pixels partial = ReadBackBuffer(renderer);
     ThrowIfFailed(renderer.RenderFrame(width, height, pet.frameState.current, kRenderAndPresent, 0, false));
     const Pixels full = ReadBackBuffer(renderer);
-    worst = std::max(worst, MaxDifferenceInside(partial, full, width, height, report.dirty));
-  }
+    worst = std::max(worst, MaxDifferenceInside(partial, full, width, height, wholeFrame));
+  };
+  for (int frame = 0; frame < kPartialCheckFrames; ++frame)
+    check(frame / 60.0, frame == 0 ? 0.0 : 1 / 60.0, StillPointerTypingInput(frame));
+  // The first blink with the pointer and keys at rest: frames where only the lids move, and
+  // frames where the tail moves as well.
+  const double blink = BlinkStart(0);
+  for (int frame = 0; frame < kBlinkCheckFrames; ++frame)
+    check(blink - 0.1 + frame / 60.0, frame == 0 ? 0.0 : 1 / 60.0, StillPointerInput());
   pet.frameState.tailTimeOffset = tailTimeOffset;
-  result.passed = partialFrames > 0 && worst <= kChannelTolerance;
-  result.detail = std::to_string(partialFrames) + " partial frames of " + std::to_string(kPartialCheckFrames) +
-                  " (change classes " + (classes.empty() ? std::string("none") : ClassList(classes)) +
-                  "), largest channel difference " + std::to_string(worst);
+  result.passed = partialFrames > 0 && severalBoxes > 0 && worst <= kChannelTolerance;
+  result.detail = std::to_string(partialFrames) + " partial frames of " +
+                  std::to_string(kPartialCheckFrames + kBlinkCheckFrames) + " (change classes " +
+                  (classes.empty() ? std::string("none") : ClassList(classes)) + ", " + std::to_string(severalBoxes) +
+                  " drawn in several boxes), largest channel difference in the whole frame " + std::to_string(worst);
   return result;
 }
 

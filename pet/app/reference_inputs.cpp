@@ -35,9 +35,14 @@ FrameInput CaptureOnceInput(int frame) {
   return input;
 }
 
-FrameInput StillPointerTypingInput(int frame) {
+FrameInput StillPointerInput() {
   FrameInput input;
   PlacePointer(input, 0.5f, 0.5f, 0.5f, 0.5f);
+  return input;
+}
+
+FrameInput StillPointerTypingInput(int frame) {
+  FrameInput input = StillPointerInput();
   const int phase = frame % 30;
   if (phase == 10) input.keysThisFrame = kKeyA;
   if (phase >= 10 && phase < 18) input.keysHeld = kKeyA;

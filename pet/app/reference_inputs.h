@@ -13,3 +13,6 @@ FrameInput CaptureOnceInput(int frame);
 // struck every 30 frames and held for eight: frames where only the head, the paws or the tail
 // change, which the renderer may draw partially.
 FrameInput StillPointerTypingInput(int frame);
+
+// The pointer resting in the middle of the window, no keys, no buttons.
+FrameInput StillPointerInput();

@@ -73,17 +73,22 @@ PetControlSocket::PetControlSocket(PetApp& app) : app_(app) { Listen(); }
 PetControlSocket::~PetControlSocket() = default;
 
 std::uint64_t PetControlSocket::HandleForLaunch() {
-  if (app_.window->NativeId() != handle_) Listen();
+  if (app_.window->NativeId() == handle_) return handle_;
+  // The socket under the old name keeps working, so a failure to move it only keeps the old name.
+  try {
+    Listen();
+  } catch (const HResultError&) {
+  }
   return handle_;
 }
 
 void PetControlSocket::Listen() {
   PetApp* target = &app_;
   const std::uint64_t handle = app_.window->NativeId();
-  listener_.reset();  // the old name goes before the new one is taken
-  listener_ = std::make_unique<ControlListener>(
+  auto listener = std::make_unique<ControlListener>(
       RuntimeDirectory() / PetControlSocketName(handle),
       [target](const ControlRequest& request) { return HandlePetEvent(*target, PetEvent::Control(request)); },
       kLimits);
+  listener_ = std::move(listener);  // the old socket goes with its listener
   handle_ = handle;
 }

@@ -21,7 +21,8 @@ class PetControlSocket {
   PetControlSocket(const PetControlSocket&) = delete;
   PetControlSocket& operator=(const PetControlSocket&) = delete;
 
-  // The handle to give a settings program started now, with the socket listening under it.
+  // The handle to give a settings program started now, with the socket listening under it (the
+  // earlier handle when the socket cannot be moved to the window's new id).
   std::uint64_t HandleForLaunch();
 
  private:

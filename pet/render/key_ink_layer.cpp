@@ -1,6 +1,8 @@
 #include "pet/render/key_ink_layer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -57,9 +59,28 @@ int KeyInkLayer::Flush(KeyInkQueue& queue, const std::function<const KeyboardLay
 
 bool KeyInkLayer::NeedsPresent() const { return drewLabels_ || labels_.EndTime() > clock_(); }
 
+Int4 KeyInkLayer::PrepareOverFrame() {
+  preparedTime_ = clock_();
+  std::array<KeyInkQuad, kKeyInkSlots> quads;
+  const int count = labels_.Quads(*preparedTime_, quads);
+  if (count == 0) return Int4{};
+  float left = quads[0].left, top = quads[0].top, right = quads[0].right, bottom = quads[0].bottom;
+  for (int i = 1; i < count; ++i) {
+    left = std::min(left, quads[i].left);
+    top = std::min(top, quads[i].top);
+    right = std::max(right, quads[i].right);
+    bottom = std::max(bottom, quads[i].bottom);
+  }
+  // Whole pixels around the quads, one more for the linear filter's edge.
+  return Int4{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+              static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1};
+}
+
 HRESULT KeyInkLayer::DrawOverFrame(int width, int height) {
   std::array<KeyInkQuad, kKeyInkSlots> quads;
-  const int count = labels_.Quads(clock_(), quads);
+  const double now = preparedTime_ ? *preparedTime_ : clock_();
+  preparedTime_.reset();
+  const int count = labels_.Quads(now, quads);
   drewLabels_ = count > 0;
   if (count == 0) return S_OK;
   HRESULT hr = atlas_ ? S_OK : BuildAtlas(colours_);

@@ -2,6 +2,7 @@
 // The floating key labels drawn over every presented frame: up to five glyph quads from the
 // key-ink atlas, posed by their curves at the moment of presenting.
 #include <functional>
+#include <optional>
 
 #include "pet/base/hresult.h"
 #include "pet/behaviour/key_ink_labels.h"
@@ -29,6 +30,7 @@ class KeyInkLayer : public PresentLayer {
 
   // GL context current, the target framebuffer bound.
   HRESULT DrawOverFrame(int width, int height) override;
+  Int4 PrepareOverFrame() override;
   HRESULT Recolour(const KeyInkColours& colours) override;
 
  private:
@@ -40,6 +42,7 @@ class KeyInkLayer : public PresentLayer {
   KeyInkColours colours_;
   KeyInkLabels labels_;
   bool drewLabels_ = false;
+  std::optional<double> preparedTime_;  // the labels' moment for the next draw
   KeyInkAtlasPixels atlasPixels_;
   GlObject atlas_;
   GlObject program_;

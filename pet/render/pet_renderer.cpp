@@ -9,12 +9,14 @@
 #include "pet/render/frame_png.h"
 #include "pet/render/hit_test_answer.h"
 #include "pet/render/logic/frame_change.h"
+#include "pet/render/logic/present_plan.h"
 #include "pet/render/present_layer.h"
 #include "pet/render/shader_program.h"
 #include "pet/render/skin_textures.h"
 #include "platform/gl_frame_capture.h"
 #include "platform/gl_headless_surface.h"
 #include "platform/gl_png.h"
+#include "platform/memory_trim.h"
 #include "platform/program_resources.h"
 
 namespace {
@@ -194,6 +196,9 @@ HRESULT PetRenderer::InitDevice() {
   return TakeGlError();
 }
 
+// The vertex shaders are compiled at once; the fixed pixel shaders only need their files now and
+// are compiled by the first pass that draws with them, so an idle pet never pays for the hit pass
+// or the petting scene.
 HRESULT PetRenderer::LoadFixedShaders() {
   const int vertexIds[2] = {201, 202};
   for (int i = 0; i < 2; ++i) {
@@ -201,7 +206,8 @@ HRESULT PetRenderer::LoadFixedShaders() {
     if (Failed(hr)) return hr;
   }
   for (int id : kFixedShaderIds) {
-    HRESULT hr = LoadShader(id);
+    std::string source;
+    HRESULT hr = BuildShaderSource(shaderFiles_, id, ShaderStage::kPixel, source);
     if (Failed(hr)) return hr;
   }
   return S_OK;
@@ -233,8 +239,9 @@ HRESULT PetRenderer::LoadShader(int id) {
   if (*slot) return S_OK;
   GlObject pixelShader;
   HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader);
-  if (Failed(hr)) return hr;
-  return LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+  if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+  ReturnFreedMemory();  // the compiler's working memory
+  return hr;
 }
 
 HRESULT PetRenderer::LoadPanelShaders() {
@@ -249,6 +256,7 @@ HRESULT PetRenderer::LoadPanelShaders() {
     if (Failed(hr)) return hr;
   }
   for (int i = 0; i < 3; ++i) panelPrograms_[i] = std::move(loaded[i]);
+  ReturnFreedMemory();
   return S_OK;
 }
 
@@ -280,6 +288,7 @@ HRESULT PetRenderer::Resize(unsigned width, unsigned height) {
   width_ = width;
   height_ = height;
   state_.lastPresentType = 0;
+  presentedWhole_ = false;
   return S_OK;
 }
 
@@ -330,7 +339,9 @@ HRESULT PetRenderer::RunBakes(bool full) {
   composite_.foregroundValid = false;
   composite_.armed = false;
   for (int unit = kBackLayerUnit; unit <= kMouseLayerUnit; ++unit) BindEmpty2D(unit);
-  const GLuint bake = Program(BakeShaderFor(state_.coatPanels));
+  const int bakeShader = BakeShaderFor(state_.coatPanels);
+  if (const HRESULT hr = LoadShader(bakeShader); Failed(hr)) return hr;
+  const GLuint bake = Program(bakeShader);
   for (int k = full ? 0 : 3; k < 4; ++k) {
     const Int4& rect = layersCpu_[1 + k];
     const int width = std::max(rect.z, 1);
@@ -398,6 +409,11 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, boo
 
 HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType,
                                  int changeClass, bool mouseSettled) {
+  return RenderFrame(width, height, frame, presentType, changeClass, mouseSettled, ChangeBoxes{});
+}
+
+HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType,
+                                 int changeClass, bool mouseSettled, const ChangeBoxes& tight) {
   HRESULT hr = surface_->MakeCurrent();
   if (Succeeded(hr)) hr = Resize(width, height);
   if (Failed(hr)) return hr;
@@ -407,12 +423,10 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (Failed(hr)) return hr;
 
   const FramePlan plan = PlanFrame(frame, static_cast<int>(width), static_cast<int>(height), presentType,
-                                   changeClass, mouseSettled, state_);
+                                   changeClass, mouseSettled, state_, tight);
 
-  if (state_.defaultShapeVariant && plan.variant == kVariantNormal) {
-    hr = LoadShader(state_.coatPanels ? 212 : 211);
-    if (Failed(hr)) return hr;
-  }
+  hr = LoadShader(plan.sceneShader);  // also the tail foreground's: both draw variant 0
+  if (Failed(hr)) return hr;
   if (plan.bakes != BakeRun::kNone) {
     glDisable(GL_SCISSOR_TEST);
     hr = RunBakes(plan.bakes == BakeRun::kAll);
@@ -427,7 +441,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 
   bool composited = false;
   if (plan.partial) {
-    SetScissor(plan.dirty);
+    SetScissor(plan.boxes.boxes[0]);
     if (plan.tryTailComposite) {
       hr = TryTailComposite(frame, plan.dirty, composited);
       if (Failed(hr)) return hr;
@@ -442,9 +456,15 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     }
     composite_.armed = false;
   }
-  if (!composited)
-    DrawPass(backFramebuffer_.id(), Program(plan.sceneShader), static_cast<int>(width), static_cast<int>(height),
-             plan.scenePassName, true);
+  if (!composited) {
+    const GLuint scene = Program(plan.sceneShader);
+    const int passes = plan.partial ? plan.boxes.count : 1;
+    for (int box = 0; box < passes; ++box) {
+      if (plan.partial) SetScissor(plan.boxes.boxes[box]);
+      DrawPass(backFramebuffer_.id(), scene, static_cast<int>(width), static_cast<int>(height), plan.scenePassName,
+               true);
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   hr = TakeGlError();
   if (Failed(hr)) return hr;
@@ -454,53 +474,83 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   }
   if (timing_ != nullptr) ++timing_->frames;
   state_.lastPresentType = presentType;
-  lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{}, composited, true};
-  if (presentType == kRenderAndPresent) return Present(plan.partial ? &plan.dirty : nullptr);
+  lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
+                           plan.partial ? plan.boxes.count : 0, composited, true};
+  if (presentType == kRenderAndPresent) return Present(plan.partial ? &plan.boxes : nullptr);
   return S_OK;
 }
 
 HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) {
   const int changeClass = forceFull ? kChangeAll : ClassifyFrameChange(previous, current);
+  const ChangeBoxes tight = forceFull ? ChangeBoxes{} : BoxesOfChange(previous, current);
   const int presentType = present ? kRenderAndPresent : kRenderOnly;
   if (changeClass == kChangeNothing && presentType != kRenderOnly && state_.compositionMode) {
-    lastFrame_ = FrameReport{changeClass, false, Int4{}, false, false};
+    lastFrame_ = FrameReport{changeClass, false, Int4{}, 0, false, false};
     return S_OK;
   }
   return RenderFrame(static_cast<unsigned>(current.resolution.x), static_cast<unsigned>(current.resolution.y),
-                     current, presentType, changeClass, forceFull);
+                     current, presentType, changeClass, forceFull, tight);
 }
 
-HRESULT PetRenderer::Present(const Int4* dirty) {
-  if (surface_->HasDrawable()) {
-    int drawableWidth = 0, drawableHeight = 0;
-    surface_->DrawableSize(drawableWidth, drawableHeight);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
-    glViewport(0, 0, drawableWidth, drawableHeight);
+HRESULT PetRenderer::Present(const ChangeBoxes* changed) {
+  if (!surface_->HasDrawable()) {
+    const Int4 dirty = changed != nullptr && changed->count > 0 ? changed->Union() : Int4{};
+    return surface_->SwapBuffers(changed != nullptr ? &dirty : nullptr);
+  }
+  int drawableWidth = 0, drawableHeight = 0;
+  surface_->DrawableSize(drawableWidth, drawableHeight);
+  const Int4 labels = presentLayer_ != nullptr ? presentLayer_->PrepareOverFrame() : Int4{};
+  const bool sameSize = drawableWidth == static_cast<int>(width_) && drawableHeight == static_cast<int>(height_);
+  const PresentPlan plan = PlanPresent(changed, labels, shownLabels_, drawableWidth, drawableHeight,
+                                       surface_->CanPresentRegions() && sameSize && presentedWhole_);
+  lastPresentRegions_ = plan.regions.count;
+  if (!plan.whole && plan.regions.count == 0) return S_OK;  // nothing on screen changes
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
+  glViewport(0, 0, drawableWidth, drawableHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
+  if (plan.whole) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
     // Both count rows from the bottom; the frame keeps its top-left corner on the window's.
     const GLint top = drawableHeight - static_cast<GLint>(height_);
     glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, top,
                       static_cast<GLint>(width_), top + static_cast<GLint>(height_), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
-    if (presentLayer_ != nullptr) {
-      HRESULT hr = presentLayer_->DrawOverFrame(drawableWidth, drawableHeight);
-      if (Failed(hr)) return hr;
+  } else {
+    // The frame fills the window: each region is copied in place, replacing what the window's
+    // back buffer held there (as the clear and the whole copy would).
+    for (int i = 0; i < plan.regions.count; ++i) {
+      const Int4& r = plan.regions.boxes[i];
+      const GLint bottom = static_cast<GLint>(height_) - r.w, top = static_cast<GLint>(height_) - r.y;
+      glBlitFramebuffer(r.x, bottom, r.z, top, r.x, bottom, r.z, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    HRESULT hr = TakeGlError();
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
+  if (presentLayer_ != nullptr) {
+    HRESULT hr = presentLayer_->DrawOverFrame(drawableWidth, drawableHeight);
     if (Failed(hr)) return hr;
   }
-  return surface_->SwapBuffers(dirty);
+  HRESULT hr = TakeGlError();
+  if (Failed(hr)) return hr;
+  shownLabels_ = labels;
+  if (plan.whole) {
+    const Int4 dirty = changed != nullptr && changed->count > 0 ? changed->Union() : Int4{};
+    hr = surface_->SwapBuffers(changed != nullptr ? &dirty : nullptr);
+  } else {
+    hr = surface_->PresentRegions(plan.regions.boxes, plan.regions.count);
+  }
+  // Regions are shown only over a complete picture, which a present that showed nothing breaks.
+  presentedWhole_ = hr == S_OK && (plan.whole || presentedWhole_);
+  return Failed(hr) ? hr : S_OK;
 }
 
 HRESULT PetRenderer::PresentLastFrame() {
   HRESULT hr = surface_->MakeCurrent();
   if (Failed(hr)) return hr;
   if (!backFramebuffer_) return S_OK;
-  return Present(nullptr);
+  const ChangeBoxes unchanged;  // only the labels move
+  return Present(&unchanged);
 }
 
 HRESULT PetRenderer::SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) {
@@ -524,6 +574,7 @@ void PetRenderer::MarkLayersDirty() {
 
 HRESULT PetRenderer::RenderHitTest(const Frame& frame, int& hitKind, Float4* poses) {
   HRESULT hr = surface_->MakeCurrent();
+  if (Succeeded(hr)) hr = LoadShader(203);
   if (Succeeded(hr)) hr = UploadFrame(frame);
   if (Failed(hr)) return hr;
   glDisable(GL_SCISSOR_TEST);

@@ -34,7 +34,8 @@ struct SkinResources {
 struct FrameReport {
   int changeClass = 0;
   bool partial = false;
-  Int4 dirty;        // left, top, right, bottom when partial
+  Int4 dirty;        // left, top, right, bottom when partial: around all boxes
+  int boxCount = 0;  // boxes the partial scene was shaded in
   bool composited = false;  // the tail composite drew the frame
   bool rendered = false;    // false when an unchanged frame was skipped
 };
@@ -100,6 +101,8 @@ class PetRenderer : public FrameRenderer {
   const std::string& adapterDescription() const { return adapterDescription_; }
   const FrameReport& lastFrame() const { return lastFrame_; }
   bool IsShaderLoaded(int id) const;
+  // How many rectangles the last present showed; 0 when it showed the whole window.
+  int lastPresentRegions() const { return lastPresentRegions_; }
 
  private:
   struct LayerTarget {
@@ -122,6 +125,9 @@ class PetRenderer : public FrameRenderer {
   GlObject* ProgramSlot(int id);
   GLuint Program(int id) const;
 
+  // As the public RenderFrame; a partial frame shades only inside the tight boxes when given.
+  HRESULT RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType, int changeClass,
+                      bool mouseSettled, const ChangeBoxes& tight);
   HRESULT Resize(unsigned width, unsigned height);
   HRESULT UploadFrame(const Frame& frame);
   HRESULT UpdateLayers(int passIndex, bool scratch, bool partial, bool layered);
@@ -129,7 +135,8 @@ class PetRenderer : public FrameRenderer {
   HRESULT RunBakes(bool full);
   HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty);
-  HRESULT Present(const Int4* dirty);
+  // changed: where the frame differs from the last one presented; null for anywhere.
+  HRESULT Present(const ChangeBoxes* changed);
   void SetScissor(const Int4& rect);
   void BindLayerTextures();
   void BindEmpty2D(int unit);
@@ -177,5 +184,8 @@ class PetRenderer : public FrameRenderer {
 
   std::unique_ptr<GpuTiming> timing_;
   PresentLayer* presentLayer_ = nullptr;
+  Int4 shownLabels_;             // what the present layer covered in the last present
+  bool presentedWhole_ = false;  // a whole present since the last resize: the window is complete
+  int lastPresentRegions_ = 0;
   FrameReport lastFrame_;
 };

@@ -4,12 +4,16 @@
 #include <array>
 #include <cstdint>
 
+#include "pet/base/float4.h"
 #include "pet/base/hresult.h"
 
 class PresentLayer {
  public:
   virtual ~PresentLayer() = default;
   virtual HRESULT DrawOverFrame(int width, int height) = 0;
+  // Fixes what the next DrawOverFrame draws and returns the window pixels it covers (left, top,
+  // right, bottom; top-left origin), empty when it draws nothing, so a present can show just them.
+  virtual Int4 PrepareOverFrame() = 0;
   // A skin is being applied with these key-ink colours (0x00RRGGBB: fill, outline, accent). A
   // failure keeps the previous skin, so the layer must keep its old colours then.
   virtual HRESULT Recolour(const std::array<std::uint32_t, 3>& colours) = 0;

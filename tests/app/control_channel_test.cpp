@@ -5,17 +5,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "platform/control_client.h"
+#include "platform/local_request_server.h"
 #include "tests/app/pet_process.h"
 #include "tests/app/window_pixels.h"
 
@@ -58,22 +57,10 @@ bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
   return true;
 }
 
-int ConnectedSocket(const fs::path& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path.c_str());
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Writes raw bytes (half-closing afterwards when asked) and waits for the result: "closed" when
 // the pet closes the connection unanswered, "timeout" when nothing happens for five seconds.
 std::string RawExchange(const fs::path& path, const Bytes& bytes, bool halfClose) {
-  const int fd = ConnectedSocket(path);
+  const int fd = ConnectLocalSocket(path);
   if (fd < 0) return "no connection";
   send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   if (halfClose) shutdown(fd, SHUT_WR);
@@ -261,7 +248,7 @@ TEST_F(ControlChannel, StalledDrippingAndCrowdingClientsNeitherStopFramesNorTheN
   clients.emplace_back([&] {
     std::vector<int> held;
     while (!stop) {
-      if (const int fd = ConnectedSocket(socket_); fd >= 0) held.push_back(fd);
+      if (const int fd = ConnectLocalSocket(socket_); fd >= 0) held.push_back(fd);
       std::this_thread::sleep_for(10ms);
     }
     for (const int fd : held) close(fd);
@@ -271,7 +258,7 @@ TEST_F(ControlChannel, StalledDrippingAndCrowdingClientsNeitherStopFramesNorTheN
     clients.emplace_back([&] {
       const Bytes request = EncodeControlFrame(Query(control_message::kPetState));
       while (!stop) {
-        const int fd = ConnectedSocket(socket_);
+        const int fd = ConnectLocalSocket(socket_);
         for (std::size_t b = 0; fd >= 0 && b < request.size() && !stop; ++b) {
           if (send(fd, &request[b], 1, MSG_NOSIGNAL) != 1) break;
           std::this_thread::sleep_for(150ms);

@@ -39,29 +39,9 @@ TEST(ShaderSource, PreludeComesFirstAndEachIncludedFileOnce) {
   EXPECT_EQ(BuildShaderSource(read, 301, ShaderStage::kVertex, source), kShaderFileMissing);
 }
 
-TEST(CreateRenderer, FailsWithTheShaderErrorAndLeavesNoRenderer) {
-  struct Case {
-    const char* file;
-    std::optional<std::string> text;
-    HRESULT result;
-  };
-  const Case cases[] = {
-      {"205.glsl", "out vec4 fragColor;\nvoid main() { fragColor = undeclared; }\n", E_INVALIDARG},
-      {"206.glsl", "", E_INVALIDARG},
-      {"202.glsl", "void main() { gl_Position = 1; }\n", E_INVALIDARG},
-  };
-  for (const Case& c : cases) {
-    std::unique_ptr<PetRenderer> renderer;
-    EXPECT_EQ(MakeProbeRenderer(renderer, {{c.file, *c.text}}), c.result) << c.file;
-    EXPECT_EQ(renderer, nullptr) << c.file;
-  }
+TEST(CreateRenderer, FailsWithAVertexShaderErrorOrAMissingFileAndLeavesNoRenderer) {
   std::unique_ptr<PetRenderer> renderer;
-  std::string shortFrame = *ProgramShaderFiles()("prelude.glsl");
-  const std::string member = "vec4 nativeShape[6];";
-  ASSERT_NE(shortFrame.find(member), std::string::npos);
-  shortFrame.replace(shortFrame.find(member), member.size(), "vec4 nativeShape[5];");
-  EXPECT_EQ(MakeProbeRenderer(renderer, {{"prelude.glsl", shortFrame}}), E_INVALIDARG)
-      << "a Frame block that differs from the CPU's";
+  EXPECT_EQ(MakeProbeRenderer(renderer, {{"202.glsl", "void main() { gl_Position = 1; }\n"}}), E_INVALIDARG);
   EXPECT_EQ(renderer, nullptr);
   const ShaderFileReader without204 = [](const std::string& name) -> std::optional<std::string> {
     if (name == "204.glsl") return std::nullopt;
@@ -69,6 +49,49 @@ TEST(CreateRenderer, FailsWithTheShaderErrorAndLeavesNoRenderer) {
   };
   EXPECT_EQ(MakeHeadlessRenderer(renderer, without204), kShaderFileMissing);
   EXPECT_EQ(renderer, nullptr);
+}
+
+// The fixed pixel shaders compile when a pass first draws with them: a broken one fails that
+// pass with its error, and the renderer stays usable.
+TEST(FixedShaders, CompileOnFirstUseAndABrokenOneFailsThatPass) {
+  StageLayout layout;
+  const Frame frame = PoseAt(336, 250, layout);
+  std::unique_ptr<PetRenderer> renderer;
+  ASSERT_EQ(MakeProbeRenderer(renderer), S_OK);
+  for (int id : {203, 204, 205, 206}) EXPECT_FALSE(renderer->IsShaderLoaded(id)) << id;
+  ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(336, 250, frame, kRenderOnly, 0, false), S_OK);
+  EXPECT_TRUE(renderer->IsShaderLoaded(204));
+  EXPECT_TRUE(renderer->IsShaderLoaded(206));
+  EXPECT_FALSE(renderer->IsShaderLoaded(203)) << "the hit pass waits for a press";
+  EXPECT_FALSE(renderer->IsShaderLoaded(205)) << "the petting scene waits for petting";
+  int hit = -1;
+  ASSERT_EQ(renderer->RenderHitTest(frame, hit, nullptr), S_OK);
+  EXPECT_TRUE(renderer->IsShaderLoaded(203));
+
+  std::string shortFrame = *ProgramShaderFiles()("prelude.glsl");
+  const std::string member = "vec4 nativeShape[6];";
+  ASSERT_NE(shortFrame.find(member), std::string::npos);
+  shortFrame.replace(shortFrame.find(member), member.size(), "vec4 nativeShape[5];");
+  Frame petting = frame;
+  petting.headPet.w = 0.5f;
+  struct Case {
+    const char* file;
+    std::string text;
+    const Frame& frame;
+  };
+  const Case cases[] = {
+      {"205.glsl", "out vec4 fragColor;\nvoid main() { fragColor = undeclared; }\n", petting},
+      {"206.glsl", "", frame},
+      {"prelude.glsl", shortFrame, frame},  // a Frame block that differs from the CPU's
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(MakeProbeRenderer(renderer, {{c.file, c.text}}), S_OK) << c.file;
+    ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
+    EXPECT_EQ(renderer->RenderFrame(336, 250, c.frame, kRenderOnly, 0, false), E_INVALIDARG) << c.file;
+    EXPECT_EQ(renderer->RenderFrame(336, 250, c.frame, kRenderOnly, 0, false), E_INVALIDARG)
+        << c.file << " fails again, the renderer keeps going";
+  }
 }
 
 TEST(PanelShaders, LoadOnlyForSkinsThatNeedThemAndAllOrNothing) {

@@ -40,11 +40,8 @@ bool PumpUntil(Condition condition, std::chrono::milliseconds timeout = 10s) {
 }
 
 int Connect(const fs::path& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path.c_str());
-  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int fd = ConnectLocalSocket(path);
+  EXPECT_GE(fd, 0);
   return fd;
 }
 

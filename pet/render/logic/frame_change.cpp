@@ -21,13 +21,17 @@ bool PawsUnchanged(const Frame& p, const Frame& c) {
          p.feedback[kSlotMouseButtons].y == c.feedback[kSlotMouseButtons].y;
 }
 
-bool HeadUnchanged(const Frame& p, const Frame& c) {
-  return SameBits(p.feedback[kSlotGazeSpring], c.feedback[kSlotGazeSpring]) &&
-         p.clockInput.z == c.clockInput.z && p.clockInput.w == c.clockInput.w &&
+// The head apart from the blink weight (clockInput.z), which only moves the lids.
+bool HeadPoseUnchanged(const Frame& p, const Frame& c) {
+  return SameBits(p.feedback[kSlotGazeSpring], c.feedback[kSlotGazeSpring]) && p.clockInput.w == c.clockInput.w &&
          SameBits(p.desktopGaze, c.desktopGaze) && SameBits(p.eyeCursor, c.eyeCursor) &&
          SameBits(p.keyFocus, c.keyFocus) && SameBits(p.handData[2], c.handData[2]) &&
          SameBits(p.handData[6], c.handData[6]) && p.handData[0].z == c.handData[0].z &&
          p.handData[4].z == c.handData[4].z;
+}
+
+bool HeadUnchanged(const Frame& p, const Frame& c) {
+  return HeadPoseUnchanged(p, c) && p.clockInput.z == c.clockInput.z;
 }
 
 bool TailUnchanged(const Frame& p, const Frame& c) {
@@ -36,18 +40,24 @@ bool TailUnchanged(const Frame& p, const Frame& c) {
 
 }  // namespace
 
-ChangeClass ClassifyFrameChange(const Frame& previous, const Frame& current) {
-  if (Agitated(previous) || Agitated(current)) return kChangeAll;
+FrameDifferences CompareFrames(const Frame& previous, const Frame& current) {
+  FrameDifferences d;
   const Float4& pm = previous.feedback[kSlotMousePosition];
   const Float4& cm = current.feedback[kSlotMousePosition];
-  if (pm.x != cm.x || pm.y != cm.y) return kChangeAll;
-  if (Attention(previous) != Attention(current)) return kChangeAll;
+  d.everything = Agitated(previous) || Agitated(current) || pm.x != cm.x || pm.y != cm.y ||
+                 Attention(previous) != Attention(current);
+  d.paws = !PawsUnchanged(previous, current);
+  d.head = !HeadUnchanged(previous, current);
+  d.tail = !TailUnchanged(previous, current);
+  d.lidsOnly = d.head && HeadPoseUnchanged(previous, current);
+  return d;
+}
 
-  const bool paws = PawsUnchanged(previous, current);
-  const bool head = HeadUnchanged(previous, current);
-  const bool tail = TailUnchanged(previous, current);
-  if (paws && head) return tail ? kChangeNothing : kChangeTailOnly;
-  if (paws) return tail ? kChangeHead : kChangeAll;
-  if (head) return kChangePaws;
+ChangeClass ClassifyFrameChange(const Frame& previous, const Frame& current) {
+  const FrameDifferences d = CompareFrames(previous, current);
+  if (d.everything) return kChangeAll;
+  if (!d.paws && !d.head) return d.tail ? kChangeTailOnly : kChangeNothing;
+  if (!d.paws) return d.tail ? kChangeAll : kChangeHead;
+  if (!d.head) return kChangePaws;
   return kChangeAll;
 }

@@ -10,4 +10,15 @@ enum ChangeClass : int {
   kChangeTailOnly = 4,
 };
 
+// Which parts of the picture two frames draw differently, as the change class sees them.
+struct FrameDifferences {
+  bool everything = false;  // petting, a reaction, the drawn mouse or the attention changed
+  bool paws = false;
+  bool head = false;
+  bool tail = false;
+  bool lidsOnly = false;    // of the head, only the blink moved
+};
+
+FrameDifferences CompareFrames(const Frame& previous, const Frame& current);
+
 ChangeClass ClassifyFrameChange(const Frame& previous, const Frame& current);

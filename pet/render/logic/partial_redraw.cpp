@@ -37,20 +37,27 @@ Int4 DirtyRectFor(const Frame& frame, int changeClass, int width, int height, co
 }
 
 FramePlan PlanFrame(const Frame& frame, int width, int height, int presentType, int changeClass,
-                    bool mouseSettled, const RenderState& state) {
+                    bool mouseSettled, const RenderState& state, const ChangeBoxes& tight) {
   FramePlan plan;
   plan.variant = SceneVariantOf(frame);
   if (state.layered && (state.bakesDirty || mouseSettled)) {
     plan.bakes = state.bakesDirty ? BakeRun::kAll : BakeRun::kRestingMouse;
   } else {
-    const bool partialClass =
-        changeClass == kChangeHead || changeClass == kChangePaws || changeClass == kChangeTailOnly;
+    const bool partialClass = changeClass == kChangeHead || changeClass == kChangePaws ||
+                              changeClass == kChangeTailOnly || tight.count > 0;
     plan.partial = partialClass && presentType != kRenderOnly && state.compositionMode &&
                    state.lastPresentType == presentType && state.layered && plan.variant == kVariantNormal;
   }
   if (plan.partial) {
-    plan.dirty = DirtyRectFor(frame, changeClass, width, height, state.headRect);
-    plan.tryTailComposite = changeClass == kChangeTailOnly && presentType != kRenderWithoutComposite;
+    if (tight.count > 0)
+      plan.boxes = tight;
+    else
+      plan.boxes.Add(DirtyRectFor(frame, changeClass, width, height, state.headRect));
+    plan.partial = plan.boxes.count > 0;
+  }
+  if (plan.partial) {
+    plan.dirty = plan.boxes.Union();
+    plan.tryTailComposite = changeClass == kChangeTailOnly && tight.count == 0 && presentType != kRenderWithoutComposite;
   } else {
     plan.clearFirst = state.layered && plan.variant != kVariantScratch;
   }

@@ -3,6 +3,7 @@
 // whether only a dirty rectangle is shaded and presented, and which pass names are used.
 #include "pet/base/float4.h"
 #include "pet/behaviour/frame.h"
+#include "pet/render/logic/change_boxes.h"
 
 enum SceneVariant : int {
   kVariantNormal = 0,
@@ -34,7 +35,8 @@ struct FramePlan {
   SceneVariant variant = kVariantNormal;
   BakeRun bakes = BakeRun::kNone;
   bool partial = false;
-  Int4 dirty;                   // left, top, right, bottom; meaningful when partial
+  ChangeBoxes boxes;            // where a partial frame shades the scene
+  Int4 dirty;                   // left, top, right, bottom around the boxes; meaningful when partial
   bool clearFirst = false;      // clear the back buffer before a full scene
   bool tryTailComposite = false;
   int sceneShader = 204;
@@ -56,8 +58,10 @@ int BakeShaderFor(bool coatPanels);
 // a tail-only change, the band under the paws for a paw change.
 Int4 DirtyRectFor(const Frame& frame, int changeClass, int width, int height, const Int4& headRect);
 
+// tight: boxes of the change tighter than the class's rectangle (BoxesOfChange), when known; with
+// them a frame of class 0 may be partial too.
 FramePlan PlanFrame(const Frame& frame, int width, int height, int presentType, int changeClass,
-                    bool mouseSettled, const RenderState& state);
+                    bool mouseSettled, const RenderState& state, const ChangeBoxes& tight = {});
 
 // Pass names, also the debug-group texts.
 extern const char* const kBakePassNames[4];

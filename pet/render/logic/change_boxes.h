@@ -1,0 +1,25 @@
+#pragma once
+// Boxes of window pixels that a frame's change can reach, tighter than the change class's one
+// rectangle: the eyes alone for a blink, and the tail's rectangle beside them when the tail moves
+// in the same frame. Every box covers each pixel the change can alter, so shading only inside the
+// boxes gives the same picture as a full redraw.
+#include "pet/base/float4.h"
+#include "pet/behaviour/frame.h"
+
+constexpr int kMaxChangeBoxes = 4;
+
+struct ChangeBoxes {
+  int count = 0;  // 0: no tighter boxes, the class's rectangle or a full frame stands
+  Int4 boxes[kMaxChangeBoxes];  // left, top, right, bottom
+
+  void Add(const Int4& box);
+  Int4 Union() const;
+  long long Area() const;
+};
+
+// Both eyes with their lids, where a blink draws (left, top, right, bottom, clamped to the window).
+Int4 EyesBox(const Frame& frame);
+
+// The boxes for a frame that was not forced to a full redraw. None when more than the lids and the
+// tail changed (the change class decides then), or when the boxes would cover most of the window.
+ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current);

@@ -1,0 +1,28 @@
+#include "pet/render/logic/present_plan.h"
+
+#include <algorithm>
+
+namespace {
+
+// Past this share of the window one whole copy is cheaper than several small ones.
+constexpr double kMostOfTheWindow = 0.6;
+
+Int4 ClampToWindow(const Int4& r, int width, int height) {
+  return {std::clamp(r.x, 0, width), std::clamp(r.y, 0, height), std::clamp(r.z, 0, width),
+          std::clamp(r.w, 0, height)};
+}
+
+}  // namespace
+
+PresentPlan PlanPresent(const ChangeBoxes* changed, const Int4& labelsNow, const Int4& labelsBefore, int width,
+                        int height, bool regionsPossible) {
+  PresentPlan plan;
+  if (changed == nullptr || !regionsPossible) return plan;
+  for (int i = 0; i < changed->count; ++i) plan.regions.Add(ClampToWindow(changed->boxes[i], width, height));
+  plan.regions.Add(ClampToWindow(labelsNow, width, height));
+  plan.regions.Add(ClampToWindow(labelsBefore, width, height));
+  const double window = static_cast<double>(width) * height;
+  plan.whole = static_cast<double>(plan.regions.Area()) > kMostOfTheWindow * window;
+  if (plan.whole) plan.regions = ChangeBoxes{};
+  return plan;
+}

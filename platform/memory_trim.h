@@ -1,0 +1,3 @@
+#pragma once
+// Gives memory the allocator keeps free (after a shader compile, say) back to the system.
+void ReturnFreedMemory();
