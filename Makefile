@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan fuzz clean
+.PHONY: all deps configure build run test test-asan fuzz install deb clean
 
 all: build
 
@@ -22,6 +22,15 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# Installs into PREFIX (default /usr/local); DESTDIR stages it for a package.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD)/packages.
+deb: build
+	cd $(BUILD) && cpack -G DEB -B packages
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in its own folder.
 ASAN_BUILD ?= build-asan

@@ -24,11 +24,13 @@ std::filesystem::path LocalDataFolder() {
   return home / ".local" / "share";
 }
 
-std::filesystem::path ExecutableFolder() {
+std::filesystem::path ExecutablePath() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : executable.parent_path();
+  return error ? std::filesystem::path() : executable;
 }
+
+std::filesystem::path ExecutableFolder() { return ExecutablePath().parent_path(); }
 
 std::filesystem::path BuiltInSkinsFolder() {
   const std::filesystem::path folder = ExecutableFolder();

@@ -7,6 +7,9 @@
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share; empty when neither is known.
 std::filesystem::path LocalDataFolder();
 
+// The running executable, with links resolved; empty when it cannot be located.
+std::filesystem::path ExecutablePath();
+
 // The folder of the running executable; empty when it cannot be located.
 std::filesystem::path ExecutableFolder();
 

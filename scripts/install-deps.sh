@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool dbus dbus-x11
   fonts-noto-cjk fonts-dejavu-core fonts-comfortaa
   python3
+  desktop-file-utils appstream dpkg-dev file fakeroot
 )
 
 missing=()

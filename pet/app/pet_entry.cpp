@@ -23,9 +23,11 @@
 #include "platform/frame_clock.h"
 #include "platform/instance.h"
 #include "platform/pet_window.h"
+#include "platform/program_icon.h"
 #include "platform/screen.h"
 #include "platform/session_monitor.h"
 #include "platform/session_signals.h"
+#include "platform/wayland_session.h"
 #include "platform/show_socket.h"
 
 namespace {
@@ -57,7 +59,7 @@ bool HandOverToRunningPet(PetApp& app) {
 
 void CreatePetWindow(PetApp& app) {
   app.window = std::make_unique<PetWindow>(app.capture, PetEventsTo(app));
-  app.window->setIcon(QIcon(QStringLiteral(":/rc/101.png")));
+  app.window->setIcon(ProgramIcon());
   const QPoint origin = app.preferences.position ? QPoint(app.preferences.x, app.preferences.y) : QPoint(0, 0);
   app.window->SetDeviceGeometry(QRect(origin, QSize(kProvisionalWidth, kProvisionalHeight)));
 }
@@ -107,6 +109,7 @@ void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
     app.terminationSignals = std::make_unique<TerminationSignals>(
         [events = PetEventsTo(app)] { events(PetEvent::Of(PetEventType::kClose)); });
   }
+  if (app.mode == PetMode::kInteractive) TellOnceAboutWaylandTyping(app.preferences.filePath.parent_path());
   RunMode(app, commandLine);
 }
 

@@ -12,6 +12,7 @@ enum PetMenuId : int {
   kMenuSkinLibrary = 12,
   kMenuSettings = 13,
   kMenuShapeEditor = 14,
+  kMenuStartAtLogin = 15,
 };
 
 struct PetMenuItem {
@@ -20,10 +21,11 @@ struct PetMenuItem {
   bool checked = false;
   bool greyed = false;
   bool separator = false;
+  std::string tip;      // UTF-8, shown when the pointer rests on the item
   bool operator==(const PetMenuItem&) const = default;
 };
 
-std::vector<PetMenuItem> BuildPetMenu(bool petVisible, bool topmost, bool paused);
+std::vector<PetMenuItem> BuildPetMenu(bool petVisible, bool topmost, bool startAtLogin, bool paused);
 
 // Settings pages opened by the menu: 0 preferences, 1 skin gallery, 2 shape editor.
 constexpr int kSettingsPagePreferences = 0;

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_menu.h"
@@ -11,11 +12,25 @@
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
 #include "pet/windows/resize_editor_owner.h"
+#include "platform/autostart_entry.h"
+#include "platform/data_folders.h"
+#include "platform/menu_style.h"
+#include "platform/program_icon.h"
 #include "platform/tray.h"
 
 namespace {
 
 constexpr char kTrayTip[] = "Purrkey · 猫咪桌宠";
+
+// The entry is the only record of the choice; a failure to change it is said, never silently dropped.
+void ToggleStartAtLogin() {
+  const bool enable = !AutostartEnabled();
+  const HRESULT hr = SetAutostart(enable, ExecutablePath());
+  if (Succeeded(hr)) return;
+  QMessageBox::warning(nullptr, QStringLiteral("Purrkey"),
+                       QString::fromUtf8(enable ? "无法开启登录时启动。\n" : "无法关闭登录时启动。\n") +
+                           QString::fromStdString(FormatFailureMessage(hr)));
+}
 
 int RunMenu(const std::vector<PetMenuItem>& items) {
   QMenu menu;
@@ -29,7 +44,10 @@ int RunMenu(const std::vector<PetMenuItem>& items) {
     action->setCheckable(item.checked);
     action->setChecked(item.checked);
     action->setEnabled(!item.greyed);
+    action->setToolTip(QString::fromStdString(item.tip));
   }
+  menu.setToolTipsVisible(true);
+  StyleMenu(menu, DesktopPrefersDark());
   const QAction* chosen = menu.exec(QCursor::pos());
   return chosen != nullptr ? chosen->data().toInt() : kMenuDismissed;
 }
@@ -43,6 +61,7 @@ void RunMenuCommand(PetApp& app, int id) {
       // A failed save keeps the new value in memory; the pet shows nothing.
       static_cast<void>(SavePreferences(app.preferences, CurrentWindowOrigin(app)));
       break;
+    case kMenuStartAtLogin: ToggleStartAtLogin(); break;
     case kMenuSkinLibrary: OpenSettings(app, kSettingsPageSkins); break;
     case kMenuShapeEditor: OpenSettings(app, kSettingsPageShape); break;
     case kMenuSettings: OpenSettings(app, kSettingsPagePreferences); break;
@@ -55,10 +74,10 @@ void RunMenuCommand(PetApp& app, int id) {
 }  // namespace
 
 void AddTrayIcon(PetApp& app) {
-  app.tray = std::make_unique<TrayIcon>(QIcon(QStringLiteral(":/rc/101.png")), QString::fromUtf8(kTrayTip),
+  app.tray = std::make_unique<TrayIcon>(ProgramIcon(), QString::fromUtf8(kTrayTip),
                                         PetEventsTo(app));
 }
 
 void ShowPetMenu(PetApp& app) {
-  RunMenuCommand(app, RunMenu(BuildPetMenu(app.visible, app.preferences.top, app.paused())));
+  RunMenuCommand(app, RunMenu(BuildPetMenu(app.visible, app.preferences.top, AutostartEnabled(), app.paused())));
 }

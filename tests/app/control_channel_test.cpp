@@ -145,8 +145,8 @@ class ControlChannel : public ::testing::Test {
   std::string window_;
 };
 
-constexpr int kMenuSkinLibrary = 3;  // steps down to "皮肤库…"
-constexpr int kMenuShapeEditor = 4;  // "捏脸…"
+constexpr int kMenuSkinLibrary = 4;  // steps down to "皮肤库…"
+constexpr int kMenuShapeEditor = 5;  // "捏脸…"
 
 TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead) {
   const std::string strict = "1200,1000,1000,1000,1000,1000,351,1000,500,1000,1000,1000,1000,1000,1000,1000,1000,0,0,0,0,0";

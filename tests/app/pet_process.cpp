@@ -113,7 +113,7 @@ std::optional<std::string> WaitForPetWindow(pid_t pid, std::chrono::milliseconds
   return std::nullopt;
 }
 
-bool OpenPetMenu(pid_t pid, const std::string& petWindow, std::chrono::milliseconds timeout) {
+std::optional<std::string> OpenPetMenu(pid_t pid, const std::string& petWindow, std::chrono::milliseconds timeout) {
   const std::string visible = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
   const auto lines = [](const std::string& text) {
     std::set<std::string> found;
@@ -129,11 +129,11 @@ bool OpenPetMenu(pid_t pid, const std::string& petWindow, std::chrono::milliseco
     for (const std::string& window : lines(ShellOutput(visible)))
       if (!before.contains(window)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the menu take the keyboard
-        return true;
+        return window;
       }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return false;
+  return std::nullopt;
 }
 
 bool WaitForNoPetWindow(pid_t pid, std::chrono::milliseconds timeout) {

@@ -69,8 +69,8 @@ std::optional<std::string> WaitForPetWindow(pid_t pid, std::chrono::milliseconds
 bool WaitForNoPetWindow(pid_t pid, std::chrono::milliseconds timeout);
 
 // Right-clicks the pet window and waits until its menu is on screen, so that keys typed next reach
-// the menu even when the pet is still busy with its first frames.
-bool OpenPetMenu(pid_t pid, const std::string& petWindow, std::chrono::milliseconds timeout);
+// the menu even when the pet is still busy with its first frames. The menu's window, or nothing.
+std::optional<std::string> OpenPetMenu(pid_t pid, const std::string& petWindow, std::chrono::milliseconds timeout);
 WindowGeometry GeometryOf(const std::string& window);
 
 std::string ReadWholeText(const std::filesystem::path& path);

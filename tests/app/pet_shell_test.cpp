@@ -115,10 +115,11 @@ TEST_F(PetRun, QuitFromTheMenuEndsNormally) {
 }
 
 TEST(PetMenu, ItemsStatesAndOrder) {
-  const std::vector<PetMenuItem> shown = BuildPetMenu(true, true, false);
+  const std::vector<PetMenuItem> shown = BuildPetMenu(true, true, true, false);
   const std::vector<PetMenuItem> expected = {
       {kMenuShowPet, "显示桌宠", true, false, false},
       {kMenuTopmost, "窗口置顶", true, false, false},
+      {kMenuStartAtLogin, "登录时启动", true, false, false, "Linux 版新增：登录桌面时自动启动猫咪桌宠"},
       {kMenuSkinLibrary, "皮肤库…", false, false, false},
       {kMenuShapeEditor, "捏脸…", false, false, false},
       {kMenuSettings, "设置…", false, false, false},
@@ -128,17 +129,18 @@ TEST(PetMenu, ItemsStatesAndOrder) {
   };
   EXPECT_EQ(shown, expected);
 
-  struct Case { bool visible, top, paused, showChecked, topChecked, resizeGreyed; };
+  struct Case { bool visible, top, login, paused, showChecked, topChecked, loginChecked, resizeGreyed; };
   const Case cases[] = {
-      {false, true, false, false, true, true},   // hidden
-      {true, false, true, true, false, true},    // locked or display off
-      {true, false, false, true, false, false},
+      {false, true, false, false, false, true, false, true},   // hidden
+      {true, false, true, true, true, false, true, true},      // locked or display off
+      {true, false, false, false, true, false, false, false},
   };
   for (const Case& c : cases) {
-    const std::vector<PetMenuItem> menu = BuildPetMenu(c.visible, c.top, c.paused);
+    const std::vector<PetMenuItem> menu = BuildPetMenu(c.visible, c.top, c.login, c.paused);
     EXPECT_EQ(menu[0].checked, c.showChecked);
     EXPECT_EQ(menu[1].checked, c.topChecked);
-    EXPECT_EQ(menu[5].greyed, c.resizeGreyed);
+    EXPECT_EQ(menu[2].checked, c.loginChecked);
+    EXPECT_EQ(menu[6].greyed, c.resizeGreyed);
   }
 }
 

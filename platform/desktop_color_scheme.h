@@ -1,0 +1,23 @@
+#pragma once
+// The desktop's light/dark preference, read from the settings portal (org.freedesktop.appearance
+// color-scheme) on the session bus, and its changes while the program runs.
+#include <QDBusVariant>
+#include <QObject>
+#include <optional>
+
+class DesktopColorScheme : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DesktopColorScheme(QObject* parent = nullptr);
+
+  // True when the desktop prefers dark, false when it prefers light or has no preference, nullopt
+  // when no portal answered within a short time.
+  std::optional<bool> PrefersDark() const;
+
+ signals:
+  void Changed(bool prefersDark);
+
+ private slots:
+  void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+};
