@@ -7,6 +7,8 @@
 
 #include "platform/glx_sub_buffer.h"
 
+GlWindowSurface::GlWindowSurface(QWindow* window, bool windowMode) : window_(window), windowMode_(windowMode) {}
+
 HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_ptr<GlSurface>& surface) {
   if (window == nullptr) return E_INVALIDARG;
   QSurfaceFormat format;

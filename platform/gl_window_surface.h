@@ -26,7 +26,7 @@ class GlWindowSurface : public GlSurface {
   HRESULT PresentRegions(const Int4* rects, int count) override;
 
  private:
-  GlWindowSurface(QWindow* window, bool windowMode) : window_(window), windowMode_(windowMode) {}
+  GlWindowSurface(QWindow* window, bool windowMode);
   QWindow* window_;
   bool windowMode_;
   bool copySubBuffer_ = false;  // a GLX context with GLX_MESA_copy_sub_buffer

@@ -2,6 +2,8 @@
 
 #include <epoxy/egl.h>
 
+#include <QOpenGLContext>
+
 namespace {
 
 // EGL displays are shared by the whole process: eglInitialize counts nothing, and one
@@ -61,4 +63,13 @@ HeadlessGlContext::~HeadlessGlContext() {
     eglDestroyContext(display_, context_);
   }
   if (--liveDisplayUsers == 0) eglTerminate(display_);
+}
+
+HeadlessContextScope::HeadlessContextScope() {
+  if (QOpenGLContext* window = QOpenGLContext::currentContext()) window->doneCurrent();
+}
+
+HeadlessContextScope::~HeadlessContextScope() {
+  if (const EGLDisplay display = eglGetCurrentDisplay(); display != EGL_NO_DISPLAY)
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }

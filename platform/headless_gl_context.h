@@ -20,3 +20,14 @@ class HeadlessGlContext {
   void* display_ = nullptr;  // EGLDisplay
   void* context_ = nullptr;  // EGLContext
 };
+
+// A thread has one current context across GLX and EGL. While one lives, the pet window's context
+// is released so a headless one can be made current, and the headless one is released when it
+// ends, so the window's next frame can take the thread again.
+class HeadlessContextScope {
+ public:
+  HeadlessContextScope();
+  ~HeadlessContextScope();
+  HeadlessContextScope(const HeadlessContextScope&) = delete;
+  HeadlessContextScope& operator=(const HeadlessContextScope&) = delete;
+};

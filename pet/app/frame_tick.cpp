@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "pet/app/frame_schedule.h"
-#include "pet/app/pet_state.h"
 #include "pet/behaviour/animation_clock.h"
 #include "pet/behaviour/frame_update.h"
 #include "pet/behaviour/input_state.h"
+#include "pet/render/pet_state.h"
 
 void RunFrameTick(PetState& pet, InputState& input, FrameSchedule& schedule, const FrameTick& tick) {
   const double now = tick.now;

@@ -8,18 +8,18 @@
 #include "pet/app/error_report.h"
 #include "pet/app/frame_loop.h"
 #include "pet/app/pet_app.h"
+#include "pet/app/pet_control.h"
+#include "pet/app/pet_events.h"
 #include "pet/app/pet_input.h"
 #include "pet/app/pet_modes.h"
 #include "pet/app/pet_setup.h"
 #include "pet/app/pet_skin.h"
-#include "pet/app/pet_state.h"
-#include "pet/app/pet_events.h"
 #include "pet/app/reference_resources.h"
 #include "pet/app/self_test_modes.h"
 #include "pet/app/verify_settings.h"
 #include "pet/app/verify_skins.h"
-#include "pet/link/control_pet.h"
 #include "pet/link/preview_service.h"
+#include "pet/render/pet_state.h"
 #include "platform/frame_clock.h"
 #include "platform/instance.h"
 #include "platform/pet_window.h"
@@ -79,7 +79,9 @@ void RunMode(PetApp& app, const PetCommandLine& commandLine) {
     case PetMode::kBenchmark: RunBenchmark(app, commandLine.outputDir); return;
     case PetMode::kVerifySkins: RunSkinSelfTest(app, RequireOutputDir(commandLine)); return;
     case PetMode::kVerifySettings: RunSettingsTestRun(app, RequireOutputDir(commandLine), commandLine.extra); return;
-    case PetMode::kSkinPreviews: RunPreviewService(app, commandLine.outputDir, commandLine.extra); return;
+    case PetMode::kSkinPreviews:
+      RunPreviewService(*app.pet, app.activeSkin, commandLine.outputDir, commandLine.extra);
+      return;
   }
 }
 

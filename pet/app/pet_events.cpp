@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "pet/app/pet_app.h"
+#include "pet/app/pet_control.h"
+#include "pet/app/pet_resize_editor.h"
 #include "pet/app/pet_tray.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_state.h"
-#include "pet/link/control_pet.h"
-#include "pet/windows/resize_editor_owner.h"
 #include "platform/pet_window.h"
 
 namespace {

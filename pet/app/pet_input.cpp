@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_state.h"
 #include "pet/app/pet_events.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_host.h"
 #include "pet/behaviour/input_state.h"
 #include "pet/render/key_ink_layer.h"
+#include "pet/render/pet_state.h"
 #include "platform/frame_clock.h"
 #include "platform/key_ink_atlas_image.h"
 #include "platform/pet_window.h"
@@ -28,14 +28,12 @@ class NoLayoutCharacters : public KeyboardLayout {
   char32_t Character(std::uint32_t, bool) const override { return 0; }
 };
 
-KeyInkColours ColoursOf(const KeyInkColors& colours) { return {colours.fill, colours.outline, colours.accent}; }
-
 class PetInputHost : public InputHost {
  public:
   explicit PetInputHost(PetApp& app)
       : app_(app),
         layout_(CreateServerKeyboardLayout()),
-        keyInk_([] { return FrameClockNow(); }, LoadKeyInkAtlas, ColoursOf(app.activeSkin.keyInk)) {
+        keyInk_([] { return FrameClockNow(); }, LoadKeyInkAtlas, app.activeSkin.keyInk) {
     // Raw keys and mouse events go straight to the pet's event handler.
     if (Failed(X11RawInput::Open(PetEventsTo(app), [this] { KeyboardMapChanged(); }, rawInput_))) rawInput_.reset();
     app_.pet->renderer->SetPresentLayer(&keyInk_);

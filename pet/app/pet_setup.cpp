@@ -1,12 +1,8 @@
-// The renderer's GL loader must come before any header that pulls in the system's GL headers.
-#include "pet/render/pet_renderer.h"
-
 #include "pet/app/pet_setup.h"
 
-#include <QOpenGLContext>
-
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_state.h"
+#include "pet/render/pet_renderer.h"
+#include "pet/render/pet_state.h"
 #include "platform/gl_headless_surface.h"
 #include "platform/gl_window_surface.h"
 #include "platform/pet_window.h"

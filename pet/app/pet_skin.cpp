@@ -1,13 +1,12 @@
-#include "pet/render/pet_renderer.h"
-
 #include "pet/app/pet_skin.h"
 
 #include <system_error>
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_state.h"
 #include "pet/app/window_placement.h"
-#include "pet/link/skin_resources.h"
+#include "pet/render/pet_renderer.h"
+#include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
 #include "pet/skins/skin_set.h"
 #include "platform/data_folders.h"
 #include "platform/xml_document_reader.h"
@@ -21,11 +20,13 @@ class PetSkinSwitchHost : public SkinSwitchHost {
   HRESULT ApplySkinResources(const Skin& skin) override {
     return app_.pet->renderer->ApplySkinResources(SkinResourcesOf(skin));
   }
-  std::optional<std::filesystem::path> WritePreferencesTemp(const PetPreferences& prefs) override {
+  std::optional<std::filesystem::path> WritePreferencesTemp(const SkinChoice& next) override {
+    PetPreferences prefs = app_.preferences;
+    static_cast<SkinChoice&>(prefs) = next;
     return ::WritePreferencesTemp(prefs, CurrentWindowOrigin(app_));
   }
-  bool CommitPreferencesTemp(const PetPreferences& prefs, const std::filesystem::path& temp) override {
-    return ::CommitPreferencesTemp(prefs, temp);
+  bool CommitPreferencesTemp(const std::filesystem::path& temp) override {
+    return ::CommitPreferencesTemp(app_.preferences, temp);
   }
   void DiscardPreferencesTemp(const std::filesystem::path& temp) override {
     std::error_code ignored;  // the switch already failed; a stale temporary file is overwritten next time

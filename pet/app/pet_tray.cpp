@@ -7,11 +7,11 @@
 #include <QMessageBox>
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_menu.h"
 #include "pet/app/pet_events.h"
+#include "pet/app/pet_menu.h"
+#include "pet/app/pet_resize_editor.h"
 #include "pet/app/settings_launch.h"
 #include "pet/app/window_placement.h"
-#include "pet/windows/resize_editor_owner.h"
 #include "platform/autostart_entry.h"
 #include "platform/data_folders.h"
 #include "platform/menu_style.h"

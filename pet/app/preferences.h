@@ -5,13 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "pet/skins/shape.h"
+#include "pet/base/pet_size.h"
+#include "pet/skins/skin_choice.h"
 
-constexpr std::int32_t kDefaultPetWidth = 336;
-constexpr std::int32_t kMinPetWidth = 180;
-constexpr std::int32_t kMaxPetWidth = 1100;
-
-struct PetPreferences {
+// The skin choice (skin, picked, shape, custom) is the part the skin switch changes.
+struct PetPreferences : SkinChoice {
   std::int32_t width = kDefaultPetWidth;  // device-independent pixels, 180..1100
   std::int32_t x = 0;                     // saved window position in screen pixels
   std::int32_t y = 0;
@@ -21,10 +19,6 @@ struct PetPreferences {
   bool keyInk = true;
   bool followKeyboard = true;
   std::filesystem::path filePath;  // "window.ini"; empty disables saving
-  std::u16string skin = u"classic";
-  std::u16string picked;  // personal skin id, or empty
-  Shape shape = DefaultShape();
-  bool custom = false;  // the shape differs from the skin's own
   friend bool operator==(const PetPreferences&, const PetPreferences&) = default;
 };
 

@@ -6,11 +6,11 @@
 #include <set>
 #include <vector>
 
-#include "pet/app/pet_state.h"
 #include "pet/app/reference_inputs.h"
 #include "pet/base/hresult.h"
 #include "pet/behaviour/eye_and_blink.h"
 #include "pet/render/logic/partial_redraw.h"
+#include "pet/render/pet_state.h"
 
 namespace {
 

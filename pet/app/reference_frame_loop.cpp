@@ -5,8 +5,8 @@
 #include <set>
 
 #include "pet/app/frame_tick.h"
-#include "pet/app/pet_state.h"
 #include "pet/behaviour/behaviour_step.h"
+#include "pet/render/pet_state.h"
 
 namespace {
 // The simulated desktop: one screen, the pet window wherever the pointer's two positions put it.

@@ -1,7 +1,7 @@
 #include "pet/app/reference_poses.h"
 
-#include "pet/app/pet_state.h"
 #include "pet/base/hresult.h"
+#include "pet/render/pet_state.h"
 
 void WriteReferencePoses(PetState& pet, const std::string& outDir) {
   PetRenderer& renderer = *pet.renderer;

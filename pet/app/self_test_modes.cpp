@@ -4,7 +4,6 @@
 #include <string>
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_state.h"
 #include "pet/app/reference_checks.h"
 #include "pet/app/reference_files.h"
 #include "pet/app/reference_idle.h"
@@ -12,6 +11,7 @@
 #include "pet/app/reference_poses.h"
 #include "pet/base/hresult.h"
 #include "pet/render/logic/stage_layout.h"
+#include "pet/render/pet_state.h"
 #include "platform/pet_window.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QWindow>
 
 #include "pet/app/pet_app.h"
+#include "pet/app/pet_control.h"
 #include "pet/app/pet_menu.h"
+#include "pet/app/pet_skin_dialog.h"
 #include "pet/app/settings_launch_process.h"
-#include "pet/link/control_pet.h"
-#include "pet/windows/skin_dialog_open.h"
 #include "platform/control_client.h"
 #include "platform/data_folders.h"
 #include "platform/instance.h"

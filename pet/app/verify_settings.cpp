@@ -7,8 +7,8 @@
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_menu.h"
 #include "pet/app/pet_skin.h"
-#include "pet/app/pet_state.h"
 #include "pet/app/settings_launch.h"
+#include "pet/render/pet_state.h"
 #include "platform/event_wait.h"
 
 namespace {

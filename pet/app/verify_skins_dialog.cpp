@@ -1,6 +1,3 @@
-// The renderer's GL loader must come before any header that pulls in the system's GL headers.
-#include "pet/render/pet_renderer.h"
-
 #include "pet/app/verify_skins_dialog.h"
 
 #include <QApplication>
@@ -10,8 +7,9 @@
 #include <QPushButton>
 
 #include "pet/app/pet_app.h"
-#include "pet/app/pet_state.h"
-#include "pet/link/skin_resources.h"
+#include "pet/render/pet_renderer.h"
+#include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
 #include "pet/windows/skin_dialog.h"
 #include "pet/windows/skin_dialog_layout.h"
 

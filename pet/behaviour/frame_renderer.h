@@ -3,7 +3,6 @@
 #include "pet/base/float4.h"
 #include "pet/base/hresult.h"
 #include "pet/behaviour/frame.h"
-#include "pet/render/logic/stage_layout.h"
 
 // The answer of the interaction hit pass at the press point.
 struct HitTestResult {
@@ -16,8 +15,10 @@ struct HitTestResult {
 class FrameRenderer {
  public:
   virtual ~FrameRenderer() = default;
+  // Fits the stage into a window of width × height for the camera mode in nativeCamera.w: writes
+  // resolution and nativeCamera into the frame and lays the layers out to match.
   // defaultShapeVariant: camera mode 0 and the default shape.
-  virtual HRESULT SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) = 0;
+  virtual HRESULT LayOutStage(Frame& frame, int width, int height, bool defaultShapeVariant) = 0;
   virtual HRESULT RenderHitTest(const Frame& frame, HitTestResult& result) = 0;
   // forceFull draws the whole window; otherwise the renderer classifies what changed.
   virtual HRESULT RenderFrame(const Frame& previous, const Frame& current, bool forceFull,

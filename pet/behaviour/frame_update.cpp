@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "pet/behaviour/behaviour_step.h"
+#include "pet/behaviour/camera_mode.h"
 #include "pet/behaviour/head_pet.h"
 #include "pet/behaviour/tail.h"
-#include "pet/render/logic/stage_layout.h"
 
 namespace {
 
@@ -32,9 +32,8 @@ bool IsDefaultShapeVariant(const Frame& frame, int cameraMode) {
 bool FitStageWhenSizeChanged(PetFrameState& state, FrameRenderer& renderer, int width, int height) {
   if (width == state.stageWidth && height == state.stageHeight) return false;
   state.current.nativeCamera.w = static_cast<float>(state.cameraMode);
-  StageLayout layout;
-  FitStage(state.current, width, height, layout);
-  ThrowIfFailed(renderer.SetStageLayout(layout, IsDefaultShapeVariant(state.current, state.cameraMode)));
+  ThrowIfFailed(
+      renderer.LayOutStage(state.current, width, height, IsDefaultShapeVariant(state.current, state.cameraMode)));
   state.stageWidth = width;
   state.stageHeight = height;
   return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pet/app/placement.h"
+#include "pet/base/pet_size.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "pet/render/pet_renderer.h"
-
 #include "pet/link/preview_service.h"
 
 #include <cerrno>
@@ -9,16 +7,16 @@
 #include <optional>
 #include <system_error>
 
-#include "pet/app/pet_app.h"
-#include "pet/app/pet_state.h"
 #include "pet/link/preview_line_reader.h"
 #include "pet/link/preview_listing.h"
-#include "platform/standard_pipes.h"
 #include "pet/link/preview_request.h"
 #include "pet/link/shape_frame_memory.h"
-#include "pet/link/skin_resources.h"
+#include "pet/render/pet_renderer.h"
+#include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
 #include "pet/skins/skin_set.h"
 #include "platform/data_folders.h"
+#include "platform/standard_pipes.h"
 #include "platform/xml_document_reader.h"
 
 namespace {
@@ -44,8 +42,8 @@ std::string OutputFileName(const PreviewRequest& request) {
 
 class PreviewService {
  public:
-  PreviewService(PetApp& app, fs::path folder, std::unique_ptr<ShapeFrameMemory> frame)
-      : app_(app), folder_(std::move(folder)), frame_(std::move(frame)) {
+  PreviewService(PetState& pet, Skin& activeSkin, fs::path folder, std::unique_ptr<ShapeFrameMemory> frame)
+      : pet_(pet), activeSkin_(activeSkin), folder_(std::move(folder)), frame_(std::move(frame)) {
     QtXmlReader reader;
     LoadSkinSet(skins_, DefaultSkinFolders(), reader);
   }
@@ -79,20 +77,21 @@ class PreviewService {
     if (request.index < 0 || static_cast<std::size_t>(request.index) >= skins_.skins.size()) return E_INVALIDARG;
     const Skin& skin = skins_.skins[static_cast<std::size_t>(request.index)];
     if (loadedIndex_ != request.index) {
-      if (const HRESULT hr = app_.pet->renderer->ApplySkinResources(SkinResourcesOf(skin)); Failed(hr)) return hr;
-      app_.activeSkin = skin;
+      if (const HRESULT hr = pet_.renderer->ApplySkinResources(SkinResourcesOf(skin)); Failed(hr)) return hr;
+      activeSkin_ = skin;
       loadedIndex_ = request.index;
     }
-    app_.pet->SetCameraMode(request.camera);
-    app_.pet->SetShape(request.shape.value_or(skin.shape));
-    if (const HRESULT hr = app_.pet->RenderStill(request.width, request.height); Failed(hr)) return hr;
-    if (request.output == PreviewOutput::kSharedMemory) return frame_->WriteFrame(*app_.pet->renderer);
+    pet_.SetCameraMode(request.camera);
+    pet_.SetShape(request.shape.value_or(skin.shape));
+    if (const HRESULT hr = pet_.RenderStill(request.width, request.height); Failed(hr)) return hr;
+    if (request.output == PreviewOutput::kSharedMemory) return frame_->WriteFrame(*pet_.renderer);
     const std::optional<fs::path> file = OutputFile(folder_, OutputFileName(request));
     if (!file) return HResultFromErrno(EACCES);
-    return app_.pet->renderer->SaveFramePng(file->string());
+    return pet_.renderer->SaveFramePng(file->string());
   }
 
-  PetApp& app_;
+  PetState& pet_;
+  Skin& activeSkin_;
   const fs::path folder_;
   const std::unique_ptr<ShapeFrameMemory> frame_;
   SkinSet skins_;
@@ -101,11 +100,12 @@ class PreviewService {
 
 }  // namespace
 
-void RunPreviewService(PetApp& app, const std::string& outputFolder, const std::string& mappingName) {
+void RunPreviewService(PetState& pet, Skin& activeSkin, const std::string& outputFolder,
+                       const std::string& mappingName) {
   std::error_code error;
   if (!StandardStreamsArePipes() || !fs::is_directory(outputFolder, error)) ThrowHResult(E_INVALIDARG);
   IgnoreBrokenPipes();
-  PreviewService service(app, outputFolder, ShapeFrameMemory::Open(mappingName));
+  PreviewService service(pet, activeSkin, outputFolder, ShapeFrameMemory::Open(mappingName));
   service.WriteListing();
   service.Serve();
 }

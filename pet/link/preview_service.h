@@ -4,9 +4,12 @@
 // folder or into the shape editor's shared frame, answering "ok" or "error" for each.
 #include <string>
 
-class PetApp;
+class PetState;
+struct Skin;
 
 // Returns at the end of input. Throws HResultError: E_INVALIDARG when a standard stream is not a
 // pipe, the folder is not a directory or a request is malformed; the system's error when a read
 // or a write of the streams fails.
-void RunPreviewService(PetApp& app, const std::string& outputFolder, const std::string& mappingName);
+// The pet renders every preview; activeSkin follows the skin its renderer holds.
+void RunPreviewService(PetState& pet, Skin& activeSkin, const std::string& outputFolder,
+                       const std::string& mappingName);

@@ -1,10 +1,9 @@
-#include "pet/render/pet_renderer.h"
-
 #include "pet/link/shape_frame_memory.h"
 
 #include <array>
 #include <cstddef>
 
+#include "pet/render/pet_renderer.h"
 #include "platform/shared_memory.h"
 
 namespace {

@@ -1,6 +1,12 @@
 #include "pet/render/gl_objects.h"
 
+#include <epoxy/gl.h>
+
+#include <type_traits>
+
 #include "pet/base/hresult.h"
+
+static_assert(std::is_same_v<GlName, GLuint> && std::is_same_v<GlEnum, GLenum>);
 
 void GlObject::Reset() {
   if (id_ == 0) return;

@@ -1,17 +1,20 @@
 #pragma once
 // Owning handles of GL objects, deleted when the handle goes (the context must be current).
-#include <epoxy/gl.h>
+// Free of the GL loader's header, so the renderer's header can be included anywhere; the sources
+// that call GL include <epoxy/gl.h> themselves.
+#include <utility>
 
 #include "pet/base/hresult.h"
 
-#include <utility>
+using GlName = unsigned int;  // GLuint: the name of a GL object
+using GlEnum = unsigned int;  // GLenum
 
 enum class GlKind { kTexture, kFramebuffer, kBuffer, kSampler, kQuery, kVertexArray, kProgram, kShader };
 
 class GlObject {
  public:
   GlObject() = default;
-  GlObject(GlKind kind, GLuint id) : kind_(kind), id_(id) {}
+  GlObject(GlKind kind, GlName id) : kind_(kind), id_(id) {}
   ~GlObject() { Reset(); }
   GlObject(GlObject&& other) noexcept : kind_(other.kind_), id_(std::exchange(other.id_, 0)) {}
   GlObject& operator=(GlObject&& other) noexcept {
@@ -25,13 +28,13 @@ class GlObject {
   GlObject(const GlObject&) = delete;
   GlObject& operator=(const GlObject&) = delete;
 
-  GLuint id() const { return id_; }
+  GlName id() const { return id_; }
   explicit operator bool() const { return id_ != 0; }
   void Reset();
 
  private:
   GlKind kind_ = GlKind::kTexture;
-  GLuint id_ = 0;
+  GlName id_ = 0;
 };
 
 GlObject NewTexture();

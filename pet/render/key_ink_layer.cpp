@@ -1,5 +1,7 @@
 #include "pet/render/key_ink_layer.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -44,7 +46,7 @@ HRESULT Compile(GLenum stage, const char* source, GlObject& shader) {
 }
 }  // namespace
 
-KeyInkLayer::KeyInkLayer(Clock clock, AtlasSource atlasSource, const KeyInkColours& colours)
+KeyInkLayer::KeyInkLayer(Clock clock, AtlasSource atlasSource, const KeyInkColors& colours)
     : clock_(std::move(clock)), atlasSource_(std::move(atlasSource)), colours_(colours) {}
 
 KeyInkLayer::~KeyInkLayer() = default;
@@ -116,7 +118,7 @@ HRESULT KeyInkLayer::DrawOverFrame(int width, int height) {
   return TakeGlError();
 }
 
-HRESULT KeyInkLayer::Recolour(const KeyInkColours& colours) {
+HRESULT KeyInkLayer::Recolour(const KeyInkColors& colours) {
   if (colours == colours_) return S_OK;
   if (atlas_) {
     const HRESULT hr = BuildAtlas(colours);
@@ -126,7 +128,7 @@ HRESULT KeyInkLayer::Recolour(const KeyInkColours& colours) {
   return S_OK;
 }
 
-HRESULT KeyInkLayer::BuildAtlas(const KeyInkColours& colours) {
+HRESULT KeyInkLayer::BuildAtlas(const KeyInkColors& colours) {
   if (atlasPixels_.rgb.empty()) {
     KeyInkAtlasPixels pixels;
     const HRESULT hr = atlasSource_(pixels);

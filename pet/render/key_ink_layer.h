@@ -16,7 +16,7 @@ class KeyInkLayer : public PresentLayer {
   // Decodes resource 207 when the first label is drawn.
   using AtlasSource = std::function<HRESULT(KeyInkAtlasPixels&)>;
 
-  KeyInkLayer(Clock clock, AtlasSource atlasSource, const KeyInkColours& colours);
+  KeyInkLayer(Clock clock, AtlasSource atlasSource, const KeyInkColors& colours);
   ~KeyInkLayer() override;
 
   // Labels for the queued keys, made now; the layout is asked for only when keys are queued.
@@ -31,15 +31,15 @@ class KeyInkLayer : public PresentLayer {
   // GL context current, the target framebuffer bound.
   HRESULT DrawOverFrame(int width, int height) override;
   Int4 PrepareOverFrame() override;
-  HRESULT Recolour(const KeyInkColours& colours) override;
+  HRESULT Recolour(const KeyInkColors& colours) override;
 
  private:
-  HRESULT BuildAtlas(const KeyInkColours& colours);
+  HRESULT BuildAtlas(const KeyInkColors& colours);
   HRESULT BuildProgram();
 
   Clock clock_;
   AtlasSource atlasSource_;
-  KeyInkColours colours_;
+  KeyInkColors colours_;
   KeyInkLabels labels_;
   bool drewLabels_ = false;
   std::optional<double> preparedTime_;  // the labels' moment for the next draw

@@ -1,5 +1,7 @@
 #include "pet/render/pet_renderer.h"
 
+#include <epoxy/gl.h>
+
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -553,6 +555,12 @@ HRESULT PetRenderer::PresentLastFrame() {
   return Present(&unchanged);
 }
 
+HRESULT PetRenderer::LayOutStage(Frame& frame, int width, int height, bool defaultShapeVariant) {
+  StageLayout layout;
+  FitStage(frame, width, height, layout);
+  return SetStageLayout(layout, defaultShapeVariant);
+}
+
 HRESULT PetRenderer::SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) {
   state_.layered = layout.layered != 0;
   for (int k = 0; k < 4; ++k) {
@@ -630,7 +638,7 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
     if (Failed(hr)) return hr;
   }
   if (presentLayer_ != nullptr) {
-    hr = presentLayer_->Recolour(skin.keyInkColours);
+    hr = presentLayer_->Recolour(skin.keyInk);
     if (Failed(hr)) return hr;
   }
 

@@ -14,6 +14,7 @@
 #include "pet/behaviour/frame_renderer.h"
 #include "pet/render/gl_objects.h"
 #include "pet/render/logic/partial_redraw.h"
+#include "pet/render/logic/stage_layout.h"
 #include "pet/render/logic/tail_composite.h"
 #include "pet/render/shader_source.h"
 #include "pet/skins/skin.h"
@@ -27,7 +28,7 @@ struct SkinResources {
   std::string coatMapPath;           // empty: no such map
   std::string limbMapPath;
   std::string hindMapPath;
-  std::array<std::uint32_t, 3> keyInkColours{0xFFF1D3, 0x263552, 0x83C9F1};  // fill, outline, accent
+  KeyInkColors keyInk{0xFFF1D3, 0x263552, 0x83C9F1};
 };
 
 // How the last RenderFrame drew.
@@ -58,7 +59,8 @@ class PetRenderer : public FrameRenderer {
   // rebake), otherwise the change is classified from the two blocks; present shows the frame.
   // An unchanged frame that would be presented in composition mode is not rendered at all.
   HRESULT RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) override;
-  HRESULT SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) override;
+  HRESULT LayOutStage(Frame& frame, int width, int height, bool defaultShapeVariant) override;
+  HRESULT SetStageLayout(const StageLayout& layout, bool defaultShapeVariant);
   HRESULT RenderHitTest(const Frame& frame, HitTestResult& result) override;
 
   // One frame of width x height pixels. presentType: PresentType; changeClass: ChangeClass;
@@ -110,7 +112,7 @@ class PetRenderer : public FrameRenderer {
     GlObject framebuffer;
     int width = 0;
     int height = 0;
-    GLenum format = 0;
+    GlEnum format = 0;
   };
   struct GpuTiming {
     GlObject queries[256];
@@ -123,7 +125,7 @@ class PetRenderer : public FrameRenderer {
   HRESULT LoadShader(int id);
   HRESULT LoadPanelShaders();
   GlObject* ProgramSlot(int id);
-  GLuint Program(int id) const;
+  GlName Program(int id) const;
 
   // As the public RenderFrame; a partial frame shades only inside the tight boxes when given.
   HRESULT RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType, int changeClass,
@@ -131,7 +133,7 @@ class PetRenderer : public FrameRenderer {
   HRESULT Resize(unsigned width, unsigned height);
   HRESULT UploadFrame(const Frame& frame);
   HRESULT UpdateLayers(int passIndex, bool scratch, bool partial, bool layered);
-  void DrawPass(GLuint framebuffer, GLuint program, int width, int height, const char* name, bool layerQuad);
+  void DrawPass(GlName framebuffer, GlName program, int width, int height, const char* name, bool layerQuad);
   HRESULT RunBakes(bool full);
   HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty);
@@ -140,7 +142,7 @@ class PetRenderer : public FrameRenderer {
   void SetScissor(const Int4& rect);
   void BindLayerTextures();
   void BindEmpty2D(int unit);
-  static HRESULT EnsureLayerTarget(LayerTarget& target, int width, int height, GLenum format);
+  static HRESULT EnsureLayerTarget(LayerTarget& target, int width, int height, GlEnum format);
 
   std::unique_ptr<GlSurface> surface_;
   ShaderFileReader shaderFiles_;

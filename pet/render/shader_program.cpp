@@ -1,5 +1,7 @@
 #include "pet/render/shader_program.h"
 
+#include <epoxy/gl.h>
+
 #include <cstdio>
 #include <string>
 

@@ -12,4 +12,4 @@ HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, G
 
 // Links the pair, binds the Frame, Layers and Skin blocks to binding points 0, 1, 2 and the
 // texture samplers to their units. A block whose size differs from the CPU's copy fails the link.
-HRESULT LinkProgram(GLuint vertexShader, GLuint pixelShader, int pixelShaderId, GlObject& program);
+HRESULT LinkProgram(GlName vertexShader, GlName pixelShader, int pixelShaderId, GlObject& program);

@@ -1,5 +1,7 @@
 #include "pet/render/skin_textures.h"
 
+#include <epoxy/gl.h>
+
 #include <cstdint>
 #include <vector>
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pet/base/float4.h"
+#include "pet/skins/key_ink_colors.h"
 #include "pet/skins/shape.h"
 
 // Rows of the Skin constant block, in block order.
@@ -44,14 +45,6 @@ enum SkinSlot : int {
 
 using SkinConstants = std::array<Float4, kSkinSlotCount>;
 static_assert(sizeof(SkinConstants) == 432);
-
-// Packed 0x00RRGGBB colours of the floating key labels.
-struct KeyInkColors {
-  std::uint32_t fill = 0;
-  std::uint32_t outline = 0;
-  std::uint32_t accent = 0;
-  friend bool operator==(const KeyInkColors&, const KeyInkColors&) = default;
-};
 
 struct Skin {
   std::u16string id;

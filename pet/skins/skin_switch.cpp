@@ -1,11 +1,11 @@
 #include "pet/skins/skin_switch.h"
 
-Shape AdoptSkin(PetPreferences& prefs, const Skin& record) {
-  if (record.id == kClassicSkinId && prefs.skin != kClassicSkinId) return record.shape;
-  prefs.skin = record.id;
-  if (!prefs.custom) prefs.shape = record.shape;
-  prefs.custom = !prefs.picked.empty() || prefs.shape != record.shape;
-  return prefs.shape;
+Shape AdoptSkin(SkinChoice& choice, const Skin& record) {
+  if (record.id == kClassicSkinId && choice.skin != kClassicSkinId) return record.shape;
+  choice.skin = record.id;
+  if (!choice.custom) choice.shape = record.shape;
+  choice.custom = !choice.picked.empty() || choice.shape != record.shape;
+  return choice.shape;
 }
 
 void ApplyStartupSkin(Skin& active, SkinSwitchHost& host) {
@@ -32,9 +32,9 @@ void RestoreSkin(Skin& active, const Skin& kept, SkinSwitchHost& host) {
 
 }  // namespace
 
-HRESULT SwitchSkin(PetPreferences& prefs, Skin& active, const Skin& record, const std::optional<Shape>& shape,
+HRESULT SwitchSkin(SkinChoice& choice, Skin& active, const Skin& record, const std::optional<Shape>& shape,
                    const std::u16string& picked, SkinSwitchHost& host) {
-  PetPreferences next = prefs;
+  SkinChoice next = choice;
   next.skin = record.id;
   next.picked = picked;
   next.shape = shape.value_or(record.shape);
@@ -50,23 +50,23 @@ HRESULT SwitchSkin(PetPreferences& prefs, Skin& active, const Skin& record, cons
   }
   active = record;
 
-  if (!host.CommitPreferencesTemp(next, *temp)) {
+  if (!host.CommitPreferencesTemp(*temp)) {
     RestoreSkin(active, kept, host);
     host.WakeAfterSkinChange();
     return E_FAIL;
   }
-  prefs = next;
+  choice = next;
   host.SetActiveShape(next.shape);
   host.WakeAfterSkinChange();
   return S_OK;
 }
 
-HRESULT SwitchSkinFromDialog(PetPreferences& prefs, Skin& active, const Skin& record, SkinSwitchHost& host,
+HRESULT SwitchSkinFromDialog(SkinChoice& choice, Skin& active, const Skin& record, SkinSwitchHost& host,
                              CustomShapePrompt& prompt) {
-  if (prefs.custom && prefs.picked.empty() && active.id == prefs.skin) {
+  if (choice.custom && choice.picked.empty() && active.id == choice.skin) {
     switch (prompt.AskToKeepShape()) {
       case PromptAnswer::kYes:
-        if (Failed(prompt.AppendShapePreset(prefs.shape))) return E_FAIL;
+        if (Failed(prompt.AppendShapePreset(choice.shape))) return E_FAIL;
         break;
       case PromptAnswer::kNo:
         break;
@@ -74,5 +74,5 @@ HRESULT SwitchSkinFromDialog(PetPreferences& prefs, Skin& active, const Skin& re
         return E_ABORT;
     }
   }
-  return SwitchSkin(prefs, active, record, std::nullopt, {}, host);
+  return SwitchSkin(choice, active, record, std::nullopt, {}, host);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The active skin: the start-up choice, the renderer's fall-back to the classic skin and the
-// switch that keeps renderer, preferences in memory and "window.ini" in step.
+// switch that keeps renderer, the skin choice in memory and "window.ini" in step.
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "pet/app/preferences.h"
 #include "pet/base/hresult.h"
 #include "pet/skins/skin.h"
+#include "pet/skins/skin_choice.h"
 
 // What a skin change touches around the skin model; the pet application implements it.
 class SkinSwitchHost {
@@ -15,28 +15,29 @@ class SkinSwitchHost {
   virtual ~SkinSwitchHost() = default;
   // Uploads the skin's constants and maps; on failure the renderer keeps what it had.
   virtual HRESULT ApplySkinResources(const Skin& skin) = 0;
-  // The first half of the preferences save: the temporary file, or nothing on failure.
-  virtual std::optional<std::filesystem::path> WritePreferencesTemp(const PetPreferences& prefs) = 0;
+  // The first half of saving the preferences with the skin choice `next`: the temporary file, or
+  // nothing on failure.
+  virtual std::optional<std::filesystem::path> WritePreferencesTemp(const SkinChoice& next) = 0;
   // Replaces "window.ini" with the temporary file; false (temporary file gone) on failure.
-  virtual bool CommitPreferencesTemp(const PetPreferences& prefs, const std::filesystem::path& temp) = 0;
+  virtual bool CommitPreferencesTemp(const std::filesystem::path& temp) = 0;
   virtual void DiscardPreferencesTemp(const std::filesystem::path& temp) = 0;
   virtual void SetActiveShape(const Shape& shape) = 0;
   // The next frame is due at once and the loop stays awake briefly.
   virtual void WakeAfterSkinChange() = 0;
 };
 
-// Lets the preferences adopt the skin found for them at start-up; returns the shape to render.
-// A preferred skin that is gone (classic found instead) leaves the preferences untouched.
-Shape AdoptSkin(PetPreferences& prefs, const Skin& record);
+// Lets the skin choice adopt the skin found for it at start-up; returns the shape to render.
+// A preferred skin that is gone (classic found instead) leaves the choice untouched.
+Shape AdoptSkin(SkinChoice& choice, const Skin& record);
 
 // Applies the active skin to a new renderer, falling back to the classic skin with its default
 // shape. Throws HResultError when the classic skin fails too. Preferences are not changed.
 void ApplyStartupSkin(Skin& active, SkinSwitchHost& host);
 
 // Switches to `record` with `shape` (or the record's own) and the personal id `picked`: either
-// renderer, preferences and file all show the new skin, or none does. E_FAIL when the file cannot
-// be written or replaced; the renderer's HRESULT when it refuses the skin.
-HRESULT SwitchSkin(PetPreferences& prefs, Skin& active, const Skin& record, const std::optional<Shape>& shape,
+// renderer, choice and file all show the new skin, or none does. E_FAIL when the file cannot be
+// written or replaced; the renderer's HRESULT when it refuses the skin.
+HRESULT SwitchSkin(SkinChoice& choice, Skin& active, const Skin& record, const std::optional<Shape>& shape,
                    const std::u16string& picked, SkinSwitchHost& host);
 
 enum class PromptAnswer { kYes, kNo, kCancel };
@@ -52,5 +53,5 @@ class CustomShapePrompt {
 
 // SwitchSkin from the pet's skin dialog: when the user is looking at a shape of their own on a
 // built-in skin, asks first whether to keep it as a preset. E_ABORT when the user cancels.
-HRESULT SwitchSkinFromDialog(PetPreferences& prefs, Skin& active, const Skin& record, SkinSwitchHost& host,
+HRESULT SwitchSkinFromDialog(SkinChoice& choice, Skin& active, const Skin& record, SkinSwitchHost& host,
                              CustomShapePrompt& prompt);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "pet/app/placement.h"
-#include "pet/app/preferences.h"
+#include "pet/base/mul_div.h"
+#include "pet/base/pet_size.h"
 
 namespace {
 

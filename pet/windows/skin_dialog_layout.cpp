@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "pet/app/placement.h"
+#include "pet/base/mul_div.h"
 
 namespace {
 

@@ -1,33 +1,13 @@
-// The renderer's GL loader must come before any header that pulls in the system's GL headers.
-#include "pet/render/pet_renderer.h"
-
 #include "pet/windows/skin_dialog_preview.h"
 
-#include <epoxy/egl.h>
-
-#include <QOpenGLContext>
 #include <algorithm>
 
-#include "pet/app/pet_state.h"
-#include "pet/link/skin_resources.h"
+#include "pet/render/pet_renderer.h"
+#include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
+#include "platform/headless_gl_context.h"
 
 namespace {
-
-// A thread has one current context across GLX and EGL. The pet window's context is released
-// before the preview's own is made current, and the preview's is released when it is done, so
-// the window's next frame can take the thread again.
-class PreviewContextScope {
- public:
-  PreviewContextScope() {
-    if (QOpenGLContext* window = QOpenGLContext::currentContext()) window->doneCurrent();
-  }
-  ~PreviewContextScope() {
-    if (const EGLDisplay display = eglGetCurrentDisplay(); display != EGL_NO_DISPLAY)
-      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  }
-  PreviewContextScope(const PreviewContextScope&) = delete;
-  PreviewContextScope& operator=(const PreviewContextScope&) = delete;
-};
 
 HRESULT CreatePreviewPet(const Shape& shape, std::unique_ptr<PetState>& pet) {
   std::unique_ptr<PetRenderer> renderer;
@@ -73,12 +53,12 @@ PreviewImage ReducePreview(const std::uint8_t* rgba, int width, int height, int 
 SkinPreviewRenderer::SkinPreviewRenderer() = default;
 // The renderer deletes its GL objects in its own context, which must be able to take the thread.
 SkinPreviewRenderer::~SkinPreviewRenderer() {
-  const PreviewContextScope scope;
+  const HeadlessContextScope scope;
   pet_.reset();
 }
 
 HRESULT SkinPreviewRenderer::Render(const Skin& skin, int width, int height, PreviewImage& image) {
-  const PreviewContextScope scope;
+  const HeadlessContextScope scope;
   if (!pet_) {
     if (const HRESULT hr = CreatePreviewPet(skin.shape, pet_); Failed(hr)) return hr;
   }

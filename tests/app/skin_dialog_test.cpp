@@ -12,11 +12,11 @@
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_setup.h"
-#include "pet/app/pet_state.h"
+#include "pet/app/pet_skin_dialog.h"
+#include "pet/render/pet_state.h"
 #include "pet/skins/shape_presets.h"
 #include "pet/windows/skin_dialog.h"
 #include "pet/windows/skin_dialog_layout.h"
-#include "pet/windows/skin_dialog_open.h"
 #include "platform/pet_window.h"
 #include "tests/app/skin_dialog_fixture.h"
 #include "tests/replay/run_process.h"

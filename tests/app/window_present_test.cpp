@@ -1,14 +1,16 @@
 // Presents that show only the changed rectangles leave the window exactly as a whole present
 // would: the frame everywhere, and what the present layer draws over it where it draws now.
+// The layer draws with GL itself: epoxy's header before Qt's GL headers.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <QOpenGLContext>
+#include <QWindow>
 
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/render/present_layer.h"
 #include "platform/gl_window_surface.h"
-
-#include <QOpenGLContext>  // after epoxy's GL header, which must come first
-#include <QWindow>
 #include "tests/app/skin_dialog_fixture.h"
 #include "tests/app/window_pixels.h"
 
@@ -31,7 +33,7 @@ class BoxLayer : public PresentLayer {
     glDisable(GL_SCISSOR_TEST);
     return S_OK;
   }
-  HRESULT Recolour(const std::array<std::uint32_t, 3>&) override { return S_OK; }
+  HRESULT Recolour(const KeyInkColors&) override { return S_OK; }
 };
 
 Frame SeatedCat(StageLayout& layout) {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kWidth = 504;
 constexpr int kHeight = 374;
-constexpr KeyInkColours kColours{0xFFF1D3, 0x263552, 0x83C9F1};
+constexpr KeyInkColors kColours{0xFFF1D3, 0x263552, 0x83C9F1};
 
 class NoCharacters : public KeyboardLayout {
  public:

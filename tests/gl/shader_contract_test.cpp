@@ -2,6 +2,7 @@
 // drawn length shows, in the scene and in the tail composite; the curve-search quality chosen by the
 // window width; an opaque foreground passing through the composite untouched; and the resting mouse's
 // data row deciding between the baked and the live mouse.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pet/behaviour/tail_recording.h"
+#include "pet/render/logic/stage_layout.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ class RecordingRenderer : public FrameRenderer {
     bool forceFull, present;
   };
 
-  HRESULT SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) override {
+  HRESULT LayOutStage(Frame& frame, int width, int height, bool defaultShapeVariant) override {
+    StageLayout layout;
+    FitStage(frame, width, height, layout);
     layouts.push_back({layout, defaultShapeVariant});
     return S_OK;
   }

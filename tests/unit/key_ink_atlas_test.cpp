@@ -5,7 +5,7 @@
 namespace {
 
 TEST(KeyInkAtlasRecolour, MixesSkinColoursByCoverage) {
-  const KeyInkColours colours{0xFFF1D3, 0x263552, 0x83C9F1};
+  const KeyInkColors colours{0xFFF1D3, 0x263552, 0x83C9F1};
   struct Case {
     std::uint8_t r, g, b;
     std::array<std::uint8_t, 4> rgba;

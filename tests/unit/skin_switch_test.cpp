@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "pet/app/preferences.h"
 #include "temp_folder.h"
 
 namespace {
@@ -33,7 +34,8 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-// The renderer is scripted (which skin ids it refuses); the preference file is the real one.
+// The renderer is scripted (which skin ids it refuses); the preference file is the real one,
+// written from `preferences` with the skin choice of the switch.
 class FakeHost : public SkinSwitchHost {
  public:
   HRESULT ApplySkinResources(const Skin& skin) override {
@@ -42,16 +44,17 @@ class FakeHost : public SkinSwitchHost {
     rendered = skin.id;
     return S_OK;
   }
-  std::optional<fs::path> WritePreferencesTemp(const PetPreferences& prefs) override {
+  std::optional<fs::path> WritePreferencesTemp(const SkinChoice& next) override {
+    PetPreferences prefs = *preferences;
+    static_cast<SkinChoice&>(prefs) = next;
     return ::WritePreferencesTemp(prefs, {10, 20});
   }
-  bool CommitPreferencesTemp(const PetPreferences& prefs, const fs::path& temp) override {
-    return ::CommitPreferencesTemp(prefs, temp);
-  }
+  bool CommitPreferencesTemp(const fs::path& temp) override { return ::CommitPreferencesTemp(*preferences, temp); }
   void DiscardPreferencesTemp(const fs::path& temp) override { fs::remove(temp); }
   void SetActiveShape(const Shape& shape) override { activeShape = shape; }
   void WakeAfterSkinChange() override { log += "wake;"; }
 
+  const PetPreferences* preferences = nullptr;
   std::set<std::u16string> refused;
   std::u16string rendered = u"classic";
   std::optional<Shape> activeShape;
@@ -66,6 +69,7 @@ class SkinSwitchTest : public ::testing::Test {
     prefs_.skin = u"tabby";
     prefs_.shape = tabby_.shape;
     active_ = tabby_;
+    host_.preferences = &prefs_;
     ASSERT_TRUE(SavePreferences(prefs_, {10, 20}));
     original_ = ReadText(prefs_.filePath);
   }

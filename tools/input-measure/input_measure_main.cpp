@@ -17,13 +17,13 @@
 #include <memory>
 #include <vector>
 
-#include "pet/app/pet_state.h"
 #include "pet/app/reference_frame_loop.h"
 #include "pet/app/reference_resources.h"
 #include "pet/base/hresult.h"
 #include "pet/behaviour/input_state.h"
 #include "pet/behaviour/key_codes.h"
 #include "pet/render/key_ink_layer.h"
+#include "pet/render/pet_state.h"
 #include "pet/skins/skin.h"
 #include "platform/key_ink_atlas_image.h"
 #include "tools/input-measure/allocation_count.h"
@@ -136,9 +136,7 @@ void MeasureLabels(PetState& pet) {
   pet.Update(kWidth, kHeight, 1, 0, input, true);
 
   double labelClock = 0;
-  const KeyInkColors& colours = ClassicSkin().keyInk;
-  KeyInkLayer layer([&labelClock] { return labelClock; }, LoadKeyInkAtlas,
-                    KeyInkColours{colours.fill, colours.outline, colours.accent});
+  KeyInkLayer layer([&labelClock] { return labelClock; }, LoadKeyInkAtlas, ClassicSkin().keyInk);
   pet.renderer->SetPresentLayer(&layer);
   PetRenderer& renderer = *pet.renderer;
 

@@ -1,5 +1,7 @@
 #include "tools/input-measure/offscreen_window_surface.h"
 
+#include <epoxy/gl.h>
+
 HRESULT OffscreenWindowSurface::Create(int width, int height, std::unique_ptr<GlSurface>& surface) {
   std::unique_ptr<HeadlessGlContext> context;
   HRESULT hr = HeadlessGlContext::Create(context);

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "pet/app/reference_poses.h"
 #include "pet/render/pet_renderer.h"
-#include "pet/link/skin_resources.h"
+#include "pet/render/skin_resources.h"
 #include "pet/skins/skin_file.h"
-#include "platform/xml_document_reader.h"
 #include "platform/gl_headless_surface.h"
 #include "platform/gl_png.h"
-#include "pet/app/reference_poses.h"
+#include "platform/xml_document_reader.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "pet/app/pet_state.h"
 #include "pet/app/reference_resources.h"
 #include "pet/base/hresult.h"
 #include "pet/render/pet_renderer.h"
+#include "pet/render/pet_state.h"
 #include "pet/skins/shape.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/replay_session.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "pet/app/pet_state.h"
 #include "pet/base/hresult.h"
-#include "pet/link/skin_resources.h"
+#include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
 #include "pet/skins/shape.h"
 #include "platform/data_folders.h"
 #include "platform/xml_document_reader.h"

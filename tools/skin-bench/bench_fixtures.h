@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "pet/app/pet_state.h"
 #include "pet/render/logic/stage_layout.h"
+#include "pet/render/pet_state.h"
 #include "tools/skin-bench/built_in_catalogue.h"
 
 // The built-in catalogue, scanned once.

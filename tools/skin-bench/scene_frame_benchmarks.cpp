@@ -12,9 +12,9 @@
 #include <chrono>
 #include <vector>
 
-#include "pet/link/skin_resources.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/partial_redraw.h"
+#include "pet/render/skin_resources.h"
 #include "tools/skin-bench/bench_fixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "pet/link/skin_resources.h"
+#include "pet/render/skin_resources.h"
 #include "tools/skin-bench/bench_fixtures.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include <string>
 #include <string_view>
 
-#include "pet/app/pet_state.h"
 #include "pet/app/reference_resources.h"
-#include "pet/link/skin_resources.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/partial_redraw.h"
 #include "pet/render/pet_renderer.h"
+#include "pet/render/pet_state.h"
+#include "pet/render/skin_resources.h"
 #include "platform/gl_headless_surface.h"
 #include "tools/skin-bench/built_in_catalogue.h"
 #include "tools/startup-timing/startup_runs.h"

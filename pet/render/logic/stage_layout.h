@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pet/base/float4.h"
+#include "pet/behaviour/camera_mode.h"
 #include "pet/behaviour/frame.h"
 
 // A rectangle of window pixels as the layout hands it out: origin top-left, then its size.
@@ -29,12 +30,6 @@ struct StageLayout {
 
 static_assert(sizeof(StageLayout) == 84);
 static_assert(offsetof(StageLayout, rects) == 4);
-
-enum CameraMode : int {
-  kCameraNormal = 0,
-  kCameraWholeCat = 1,
-  kCameraFace = 2,
-};
 
 struct Point2 {
   float x = 0, y = 0;

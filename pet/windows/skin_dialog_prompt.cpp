@@ -1,8 +1,7 @@
-#include "pet/windows/skin_dialog_switch.h"
+#include "pet/windows/skin_dialog_prompt.h"
 
 #include <QMessageBox>
 
-#include "pet/app/pet_app.h"
 #include "pet/skins/shape_presets.h"
 
 PromptAnswer KeepShapePrompt::AskToKeepShape() {
@@ -20,9 +19,4 @@ PromptAnswer KeepShapePrompt::AskToKeepShape() {
 HRESULT KeepShapePrompt::AppendShapePreset(const Shape& shape) {
   if (presetFolder_.empty()) return E_FAIL;
   return ::AppendShapePreset(shape, presetFolder_);
-}
-
-HRESULT SwitchPetSkinFromDialog(PetApp& app, const Skin& record, QWidget* owner) {
-  KeepShapePrompt prompt(owner, app.preferences.filePath.parent_path());
-  return SwitchSkinFromDialog(app.preferences, app.activeSkin, record, *app.skinHost, prompt);
 }

@@ -1,4 +1,4 @@
-#include "pet/app/pet_state.h"
+#include "pet/render/pet_state.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "pet/link/skin_resources.h"
+#include "pet/render/skin_resources.h"
 
 SkinResources SkinResourcesOf(const Skin& skin) {
   SkinResources resources;
@@ -6,6 +6,6 @@ SkinResources SkinResourcesOf(const Skin& skin) {
   resources.coatMapPath = skin.coatMap.string();
   resources.limbMapPath = skin.limbMap.string();
   resources.hindMapPath = skin.hindMap.string();
-  resources.keyInkColours = {skin.keyInk.fill, skin.keyInk.outline, skin.keyInk.accent};
+  resources.keyInk = skin.keyInk;
   return resources;
 }

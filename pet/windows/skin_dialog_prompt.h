@@ -1,11 +1,10 @@
 #pragma once
-// "应用" of the skin dialog on the running pet: the skin switch, after the save-shape question
-// asked over the dialog.
+// The skin dialog's question before "应用" would discard the user's own shape, asked with a
+// message box over the dialog.
 #include <filesystem>
 
 #include "pet/skins/skin_switch.h"
 
-class PetApp;
 class QWidget;
 
 // Asks with a message box owned by `owner`; presets go beside the preference file.
@@ -21,5 +20,3 @@ class KeepShapePrompt final : public CustomShapePrompt {
   QWidget* owner_;
   std::filesystem::path presetFolder_;
 };
-
-HRESULT SwitchPetSkinFromDialog(PetApp& app, const Skin& record, QWidget* owner);

@@ -1,4 +1,4 @@
-#include "pet/windows/skin_dialog_open.h"
+#include "pet/app/pet_skin_dialog.h"
 
 #include <QWindow>
 #include <memory>
@@ -6,7 +6,7 @@
 #include "pet/app/pet_app.h"
 #include "pet/windows/skin_dialog.h"
 #include "pet/windows/skin_dialog_layout.h"
-#include "pet/windows/skin_dialog_switch.h"
+#include "pet/windows/skin_dialog_prompt.h"
 #include "platform/data_folders.h"
 #include "platform/pet_window.h"
 #include "platform/screen.h"
@@ -30,6 +30,11 @@ void PlaceBesidePetWindow(SkinDialog& dialog, PetWindow& pet) {
   dialog.move(DeviceToLogical(place, monitor.screen));
 }
 
+HRESULT SwitchSkinFromDialog(PetApp& app, const Skin& record, QWidget* owner) {
+  KeepShapePrompt prompt(owner, app.preferences.filePath.parent_path());
+  return SwitchSkinFromDialog(app.preferences, app.activeSkin, record, *app.skinHost, prompt);
+}
+
 }  // namespace
 
 void OpenSkinDialog(PetApp& app) {
@@ -45,7 +50,7 @@ void OpenSkinDialog(PetApp& app) {
       [previews](const Skin& skin, int width, int height, PreviewImage& image) {
         return previews->Render(skin, width, height, image);
       },
-      [target](const Skin& skin) { return SwitchPetSkinFromDialog(*target, skin, target->skinDialog.get()); });
+      [target](const Skin& skin) { return SwitchSkinFromDialog(*target, skin, target->skinDialog.get()); });
   if (app.window) PlaceBesidePetWindow(*app.skinDialog, *app.window);
   BringToFront(*app.skinDialog);
 }

@@ -1,4 +1,4 @@
-#include "pet/windows/resize_editor_owner.h"
+#include "pet/app/pet_resize_editor.h"
 
 #include "pet/app/pet_app.h"
 #include "pet/app/pet_events.h"
