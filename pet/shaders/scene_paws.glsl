@@ -92,11 +92,18 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   float line = 4.2 * mix(1.0, taper, onBody);
   Paint(acc, kOutline, Cover(shape - line, p));
   float radius = 40.0 * girth;
-  vec2 armUv = vec2(0.5 + 0.5 * clamp(dot(q - paw.shoulder, across) / radius, -1.0, 1.0), nearest.y);
+  // across the arm: the signed distance from the bent arm's own centre line, so the pattern follows
+  // the elbow instead of running off the straight shoulder-to-paw line
+  float t = nearest.y;
+  vec2 centre = mix(mix(paw.shoulder, elbow, t), mix(elbow, wrist, t), t);
+  vec2 tangent = normalize(mix(elbow - paw.shoulder, wrist - elbow, t) + vec2(1e-4, 0.0));
+  float offset = dot(q - centre, vec2(-tangent.y, tangent.x));
+  vec2 armUv = vec2(0.5 + 0.5 * clamp(offset / radius, -1.0, 1.0), t);
   vec2 pawUv = local / (2.0 * radii) + 0.5;
-  // the forearm takes the body's pattern where it leaves the chest
+  // the forearm takes the body's pattern only where it leaves the chest, over a short hand-over, so
+  // the two patterns never show through each other along the arm
   vec2 armCoat = mix(BodyCoat(BodyTablePoint(q)), LimbCoat(0, paw.side, armUv, vec2(2.0 * radius, reach), q),
-                     Smooth01((nearest.y - 0.15) / 0.35));
+                     Smooth01((t - 0.06) / 0.1));
   vec3 forearm = CoatColour(SkinLoaded() && skinInfo.z > 0.5 ? PawColour(fur) : fur, armCoat);
   vec3 mittenColour = CoatColour(PawColour(fur), LimbCoat(1, paw.side, pawUv, 2.0 * radii, q));
   float toMitten = Smooth01((dot(q - paw.shoulder, along) - (reach - radii.y * 1.5)) / 28.0);

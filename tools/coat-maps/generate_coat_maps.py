@@ -241,7 +241,8 @@ def full(u, v):
 def rings(count, width=0.3):
     def pattern(u, v):
         phase = (v * count) % 1.0
-        return 1.0 - smoothstep(width * 0.5, width * 0.5 + 0.12, abs(phase - 0.5)), 0.0
+        # edges about a texel and a half wide, as crisp as the body's stripes once drawn
+        return 1.0 - smoothstep(width * 0.5, width * 0.5 + 0.3 / count, abs(phase - 0.5)), 0.0
     return pattern
 
 
