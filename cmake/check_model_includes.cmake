@@ -1,12 +1,13 @@
 # Fails when a file of the model library includes, directly or through other headers, anything
-# outside the model's folders or any Qt, X11, D-Bus or GL header, and when a header listed as free
-# of the GL loader pulls one in. The compiler lists every file each source includes (-M), with the
-# model library's own include paths.
+# outside the model's folders or any Qt, X11, D-Bus or GL header, when a header listed as free of
+# the GL loader pulls one in, and when a file includes one of a folder above its own. The compiler
+# lists every file each model source includes (-M), with the model library's own include paths.
 #
 #   cmake -DCOMPILER=... -DSOURCE_DIR=... -DGENERATED_DIR=... -DMODEL_DIRS="a;b" -DLIST_FILE=...
 #         -DSTAMP=... -P check_model_includes.cmake
-# LIST_FILE holds one absolute path a line: "model <path>" for a source of the model library,
-# "gl-free <path>" for a header that must not pull in the GL loader.
+# LIST_FILE holds one entry a line: "model <path>" for a source of the model library, "gl-free
+# <path>" for a header that must not pull in the GL loader, "above <folder> <start>..." for a
+# folder (relative to the source root) and the starts of the include paths its files must not use.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -19,11 +20,14 @@ file(REAL_PATH "${GENERATED_DIR}" GENERATED_DIR)
 file(STRINGS "${LIST_FILE}" lines)
 set(model_sources)
 set(gl_free_headers)
+set(folder_rules)
 foreach(line IN LISTS lines)
   if(line MATCHES "^model (.+)$")
     list(APPEND model_sources "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^gl-free (.+)$")
     list(APPEND gl_free_headers "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^above (.+)$")
+    list(APPEND folder_rules "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 
@@ -111,9 +115,29 @@ foreach(pair IN LISTS pairs)
   endif()
 endforeach()
 
+# Direct includes are enough here: every file of a lower folder is read, so a forbidden file can
+# only come in through a direct include somewhere in it.
+foreach(rule IN LISTS folder_rules)
+  string(REPLACE " " ";" rule "${rule}")
+  list(POP_FRONT rule folder)
+  file(GLOB files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" includes REGEX "^#include \"")
+    foreach(include IN LISTS includes)
+      foreach(above IN LISTS rule)
+        if(include MATCHES "^#include \"${above}")
+          file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
+          list(APPEND violations "${relative}: ${include} (files of ${folder} may not include ${above})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
 if(violations)
   list(REMOVE_DUPLICATES violations)
   string(REPLACE ";" "\n  " violations "${violations}")
-  message(FATAL_ERROR "No Qt, X11 or GL in the model library, and no GL loader in the renderer's header:\n  ${violations}")
+  message(FATAL_ERROR "No Qt, X11 or GL in the model library, no GL loader in the renderer's headers, "
+                      "no include from a folder above:\n  ${violations}")
 endif()
 file(TOUCH "${STAMP}")

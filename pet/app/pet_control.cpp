@@ -28,7 +28,11 @@ class PetControlHost final : public ControlHost {
   std::optional<pid_t> LaunchedSettingsProcess() override {
     return app_.settings ? app_.settings->RunningProcess() : std::nullopt;
   }
-  const PetPreferences& Preferences() const override { return app_.preferences; }
+  PetSwitches Switches() const override {
+    const PetPreferences& prefs = app_.preferences;
+    return {prefs.top, prefs.office, prefs.keyInk, prefs.followKeyboard};
+  }
+  const SkinChoice& Choice() const override { return app_.preferences; }
   int LastRequestedPage() const override { return app_.settingsPage; }
   const Skin& RenderedSkin() const override { return app_.activeSkin; }
   const Shape& LiveShape() const override { return app_.pet->shape(); }
@@ -42,12 +46,14 @@ class PetControlHost final : public ControlHost {
   HRESULT SwitchSkin(const Skin& record, const std::optional<Shape>& shape, const std::u16string& picked) override {
     return ::SwitchSkin(app_.preferences, app_.activeSkin, record, shape, picked, *app_.skinHost);
   }
-  bool SavePreferences(const PetPreferences& prefs) override {
+  bool SaveChoice(const SkinChoice& next) override {
+    PetPreferences prefs = app_.preferences;
+    static_cast<SkinChoice&>(prefs) = next;
     return ::SavePreferences(prefs, CurrentWindowOrigin(app_));
   }
-  void AdoptShape(const PetPreferences& prefs) override {
-    app_.preferences = prefs;
-    app_.pet->SetShape(prefs.shape);
+  void AdoptShape(const SkinChoice& next) override {
+    static_cast<SkinChoice&>(app_.preferences) = next;
+    app_.pet->SetShape(next.shape);
     if (!app_.shownAndRunning()) return;
     FrameDueNow(app_);
     KeepAwake(app_, 0.15);

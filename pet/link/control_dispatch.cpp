@@ -6,12 +6,12 @@
 namespace {
 
 std::int64_t StateWord(ControlHost& host) {
-  const PetPreferences& prefs = host.Preferences();
+  const PetSwitches switches = host.Switches();
   std::uint32_t state = pet_state_bit::kRunning;
-  if (prefs.top) state |= pet_state_bit::kTopmost;
-  if (prefs.office) state |= pet_state_bit::kLowLoad;
-  if (prefs.keyInk) state |= pet_state_bit::kKeyInk;
-  if (prefs.followKeyboard) state |= pet_state_bit::kFollowKeyboard;
+  if (switches.top) state |= pet_state_bit::kTopmost;
+  if (switches.office) state |= pet_state_bit::kLowLoad;
+  if (switches.keyInk) state |= pet_state_bit::kKeyInk;
+  if (switches.followKeyboard) state |= pet_state_bit::kFollowKeyboard;
   if (host.LastRequestedPage() == 1) state |= pet_state_bit::kGalleryRequested;
   if (host.LastRequestedPage() == 2) state |= pet_state_bit::kShapeEditorRequested;
   return state;
@@ -19,9 +19,9 @@ std::int64_t StateWord(ControlHost& host) {
 
 // The gallery entry in use: the personal skin while its base skin is the one on screen.
 std::u16string_view ActiveSkinId(ControlHost& host) {
-  const PetPreferences& prefs = host.Preferences();
+  const SkinChoice& choice = host.Choice();
   const std::u16string& rendered = host.RenderedSkin().id;
-  return !prefs.picked.empty() && rendered == prefs.skin ? std::u16string_view(prefs.picked) : rendered;
+  return !choice.picked.empty() && rendered == choice.skin ? std::u16string_view(choice.picked) : rendered;
 }
 
 std::int64_t ShapeValue(ControlHost& host, std::uint64_t index, bool skinOwn) {
@@ -65,12 +65,12 @@ bool SetShape(ControlHost& host, std::u16string_view text) {
   const std::optional<Shape> shape = ParseShapeText(text, false);
   if (!shape) return false;
   const Skin& rendered = host.RenderedSkin();
-  PetPreferences next = host.Preferences();
+  SkinChoice next = host.Choice();
   if (next.skin != rendered.id) next.picked.clear();
   next.skin = rendered.id;
   next.shape = *shape;
   next.custom = !next.picked.empty() || next.shape != rendered.shape;
-  if (!host.SavePreferences(next)) return false;
+  if (!host.SaveChoice(next)) return false;
   host.AdoptShape(next);
   return true;
 }

@@ -6,11 +6,19 @@
 #include <optional>
 #include <string>
 
-#include "pet/app/preferences.h"
 #include "pet/base/hresult.h"
 #include "pet/skins/shape.h"
 #include "pet/skins/skin.h"
+#include "pet/skins/skin_choice.h"
 #include "pet/skins/skin_set.h"
+
+// The four switches of the preferences the state word reports.
+struct PetSwitches {
+  bool top = false;             // always on top
+  bool office = false;          // low-load mode
+  bool keyInk = false;
+  bool followKeyboard = false;
+};
 
 class ControlHost {
  public:
@@ -22,7 +30,8 @@ class ControlHost {
   // before the pet has reaped it).
   virtual std::optional<pid_t> LaunchedSettingsProcess() = 0;
 
-  virtual const PetPreferences& Preferences() const = 0;
+  virtual PetSwitches Switches() const = 0;
+  virtual const SkinChoice& Choice() const = 0;
   // The page the last request for the settings program asked for.
   virtual int LastRequestedPage() const = 0;
   // The skin record the renderer is drawing, and the shape it draws now.
@@ -33,10 +42,10 @@ class ControlHost {
   virtual SkinSet LoadSkins() = 0;
   // The skin switch transaction: renderer, preferences and "window.ini" change together or not at all.
   virtual HRESULT SwitchSkin(const Skin& record, const std::optional<Shape>& shape, const std::u16string& picked) = 0;
-  // Writes "window.ini" from `prefs`; false when it could not be written.
-  virtual bool SavePreferences(const PetPreferences& prefs) = 0;
-  // Takes saved preferences with a new shape for the rendered skin and shows the shape.
-  virtual void AdoptShape(const PetPreferences& prefs) = 0;
+  // Writes "window.ini" with the skin choice `next`; false when it could not be written.
+  virtual bool SaveChoice(const SkinChoice& next) = 0;
+  // Takes a saved choice with a new shape for the rendered skin and shows the shape.
+  virtual void AdoptShape(const SkinChoice& next) = 0;
   // Sets one switch (preference option number), does what it implies and saves; false on failure.
   virtual bool SetOption(int option, bool on) = 0;
   virtual bool OpenResizeEditor() = 0;

@@ -7,7 +7,7 @@
 #include "pet/base/hresult.h"
 #include "pet/behaviour/key_ink_labels.h"
 #include "pet/render/gl_objects.h"
-#include "pet/render/key_ink_atlas.h"
+#include "pet/render/logic/key_ink_atlas.h"
 #include "pet/render/present_layer.h"
 
 class KeyInkLayer : public PresentLayer {

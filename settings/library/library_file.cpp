@@ -66,6 +66,18 @@ LibraryLock::~LibraryLock() {
   ::close(fd_);
 }
 
+void RemoveAbandonedTempFiles(const std::filesystem::path& file) {
+  constexpr std::size_t kHexDigits = 32;
+  const std::string prefix = file.filename().string() + ".";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + kHexDigits + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+    const std::string digits = name.substr(prefix.size(), kHexDigits);
+    if (digits.find_first_not_of("0123456789abcdef") == std::string::npos) ::unlink(entry.path().c_str());
+  }
+}
+
 LibraryTempFile::LibraryTempFile(const std::filesystem::path& file)
     : path_(file.string() + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString() + ".tmp") {}
 

@@ -24,6 +24,10 @@ class LibraryLock {
   int fd_ = -1;
 };
 
+// Deletes "<file>.<32 hex digits>.tmp" files that killed saves left behind. Only call it while holding
+// the lock: a save makes its temporary file only under the lock, so no living save owns one then.
+void RemoveAbandonedTempFiles(const std::filesystem::path& file);
+
 // A fresh "<file>.<32 hex digits>.tmp" beside the file, deleted on destruction unless it was moved
 // into place.
 class LibraryTempFile {

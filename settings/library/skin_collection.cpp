@@ -108,6 +108,7 @@ void SkinCollection::Save() {
   std::filesystem::create_directories(path_.parent_path(), error);
   if (error) throw SettingsError(SystemErrorMessage(HResultFromErrno(error.value())));
   const LibraryLock lock(path_);
+  RemoveAbandonedTempFiles(path_);
   LibraryTempFile temp(path_);
   temp.Write(bytes);
   EnsureUnchanged();

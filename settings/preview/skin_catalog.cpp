@@ -107,7 +107,6 @@ void SkinCatalog::StartService() {
   expectedSkins_ = -1;
   listed_.clear();
   listedLines_.clear();
-  problemsRead_ = false;
   pending_.clear();
   deadline_->start(listingTimeoutMs_);
   process_->start(QIODevice::ReadWrite);
@@ -156,7 +155,6 @@ void SkinCatalog::OnListingLine(const QString& line) {
     return;
   }
   problems_ = line;
-  problemsRead_ = true;
   OnListingDone();
 }
 

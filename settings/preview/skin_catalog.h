@@ -123,7 +123,6 @@ class SkinCatalog : public QObject {
   QList<CatalogSkin> listed_;
   QStringList listedLines_;
   QStringList skinLines_;  // of the first listing, to recognise the same catalogue after a restart
-  bool problemsRead_ = false;
 
   QList<CatalogSkin> skins_;
   QString userSkinsFolder_;

@@ -31,13 +31,10 @@ Skin Record(std::u16string id, const Shape& shape) {
 class FakeControlHost final : public ControlHost {
  public:
   FakeControlHost() {
-    prefs.top = true;
-    prefs.office = false;
-    prefs.keyInk = true;
-    prefs.followKeyboard = true;
-    prefs.skin = u"british-blue";
-    prefs.picked = kPersonalId;
-    prefs.custom = true;
+    switches = {.top = true, .office = false, .keyInk = true, .followKeyboard = true};
+    choice.skin = u"british-blue";
+    choice.picked = kPersonalId;
+    choice.custom = true;
     rendered = Record(u"british-blue", ShapeWith(900));
     live = ShapeWith(1100);
     skins.skins = {ClassicSkin(), rendered, Record(u"tabby", ShapeWith(800))};
@@ -46,7 +43,8 @@ class FakeControlHost final : public ControlHost {
 
   bool Answering() const override { return answering; }
   std::optional<pid_t> LaunchedSettingsProcess() override { return launched; }
-  const PetPreferences& Preferences() const override { return prefs; }
+  PetSwitches Switches() const override { return switches; }
+  const SkinChoice& Choice() const override { return choice; }
   int LastRequestedPage() const override { return page; }
   const Skin& RenderedSkin() const override { return rendered; }
   const Shape& LiveShape() const override { return live; }
@@ -56,12 +54,12 @@ class FakeControlHost final : public ControlHost {
                       " picked=" + Narrow(picked));
     return switchResult;
   }
-  bool SavePreferences(const PetPreferences& next) override {
+  bool SaveChoice(const SkinChoice& next) override {
     effects.push_back("save " + Narrow(next.skin) + " " + FormatShapeText(next.shape) + " picked=" +
                       Narrow(next.picked) + " custom=" + std::to_string(next.custom));
     return saveResult;
   }
-  void AdoptShape(const PetPreferences& next) override { effects.push_back("adopt " + FormatShapeText(next.shape)); }
+  void AdoptShape(const SkinChoice& next) override { effects.push_back("adopt " + FormatShapeText(next.shape)); }
   bool SetOption(int option, bool on) override {
     effects.push_back("option " + std::to_string(option) + (on ? " on" : " off"));
     return optionResult;
@@ -73,7 +71,8 @@ class FakeControlHost final : public ControlHost {
 
   bool answering = true;
   std::optional<pid_t> launched = kSettingsPid;
-  PetPreferences prefs;
+  PetSwitches switches;
+  SkinChoice choice;
   int page = 1;
   Skin rendered;
   Shape live;
@@ -119,24 +118,24 @@ void RunCases(const std::vector<Case>& cases) {
 }
 
 TEST(ControlDispatch, QueriesAnswerTheStateIdsAndShapeValues) {
-  const auto picks = [](FakeControlHost& host) { host.prefs.skin = u"tabby"; };
+  const auto picks = [](FakeControlHost& host) { host.choice.skin = u"tabby"; };
   RunCases({
       {"state word", Query(control_message::kPetState), 0x20 | 0x01 | 0x08 | 0x80 | 0x10, {}},
       {"state word, only low load, editor asked for", Query(control_message::kPetState), 0x20 | 0x40 | 0x04, {},
        [](FakeControlHost& host) {
-         host.prefs.top = host.prefs.keyInk = host.prefs.followKeyboard = false;
-         host.prefs.office = true;
+         host.switches.top = host.switches.keyInk = host.switches.followKeyboard = false;
+         host.switches.office = true;
          host.page = 2;
        }},
       {"state word, nothing on, page 7 asked for", Query(control_message::kPetState), 0x20, {},
        [](FakeControlHost& host) {
-         host.prefs.top = host.prefs.keyInk = host.prefs.followKeyboard = false;
+         host.switches.top = host.switches.keyInk = host.switches.followKeyboard = false;
          host.page = 7;
        }},
       {"state word, low load, preferences asked for", Query(control_message::kPetState), 0x20 | 0x04 | 0x01, {},
        [](FakeControlHost& host) {
-         host.prefs.keyInk = host.prefs.followKeyboard = false;
-         host.prefs.office = true;
+         host.switches.keyInk = host.switches.followKeyboard = false;
+         host.switches.office = true;
          host.page = 0;
        }},
       {"active skin: the picked id at 0", Query(control_message::kPetActiveSkin, 0), 'u' | 's' << 8 | 'e' << 16, {}},
@@ -196,7 +195,7 @@ TEST(ControlDispatch, CommandsDoWhatTheyNameAndAnswerTheirSuccess) {
       {"shape when another skin is preferred: picked id dropped", Command(12, Widen(FormatShapeText(ShapeWith(900)))), 1,
        {"save british-blue " + FormatShapeText(ShapeWith(900)) + " picked= custom=0",
         "adopt " + FormatShapeText(ShapeWith(900))},
-       [](FakeControlHost& host) { host.prefs.skin = u"tabby"; }},
+       [](FakeControlHost& host) { host.choice.skin = u"tabby"; }},
       {"older shape text of 17 values", Command(12, u"1200,1000,1000,1000,1000,1000,351,1000,500,1000,1000,1000,1000,1000,1000,1000,1000"),
        1, {"save british-blue " + kStrict + " picked=" + Narrow(kPersonalId) + " custom=1", "adopt " + kStrict}},
       {"shape not saved: not adopted", Command(12, strict), 0,

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pet/render/key_ink_atlas.h"
+#include "pet/render/logic/key_ink_atlas.h"
 
 namespace {
 

@@ -155,6 +155,36 @@ TEST_F(CatalogTest, ListsTheSkinsAndRendersThumbnailsAndLiveFrames) {
   EXPECT_TRUE(Thumbnail(*catalog, classic, DefaultShape()).error.isEmpty());  // still served
 }
 
+TEST_F(CatalogTest, LiveFramesNoLongerWantedAreSkippedAndRepliesStayPaired) {
+  const auto catalog = Loaded();
+  const int classic = ClassicIndex(*catalog);
+  Result beforeSending, afterReply, next;
+  catalog->RenderShapeAsync(classic, 1, DefaultShape(), 640, [] { return false; }, beforeSending.Callback());
+  int asked = 0;
+  catalog->RenderShapeAsync(classic, 2, DefaultShape(), 512, [&] { return ++asked == 1; }, afterReply.Callback());
+  catalog->RenderShapeAsync(classic, 1, DefaultShape(), 768, nullptr, next.Callback());
+  Wait(next);
+  ASSERT_TRUE(beforeSending.done && afterReply.done);
+  EXPECT_TRUE(beforeSending.image.isNull() && beforeSending.error.isEmpty());
+  EXPECT_EQ(asked, 2);  // before it was sent and after its reply
+  EXPECT_TRUE(afterReply.image.isNull() && afterReply.error.isEmpty());
+  EXPECT_EQ(next.image.size(), QSize(768, 768));
+}
+
+TEST_F(CatalogTest, WithoutAFrameBufferLiveFramesComeAsPictures) {
+  SkinCatalog catalog(kPetProgram);
+  bool loaded = false;
+  QObject::connect(&catalog, &SkinCatalog::loaded, [&] { loaded = true; });
+  catalog.LoadAsync(false);
+  ASSERT_TRUE(WaitUntil([&] { return loaded; }, kLongWaitMs));
+  EXPECT_FALSE(catalog.hasFrameBuffer());
+  EXPECT_EQ(catalog.largestSide(), 640);
+  const Result live = LiveFrame(catalog, ClassicIndex(catalog), 640);
+  EXPECT_TRUE(live.error.isEmpty()) << live.error.toStdString();
+  EXPECT_EQ(live.image.size(), QSize(640, 640));
+  EXPECT_GT(CoveredShare(live.image), 0.15);
+}
+
 TEST_F(CatalogTest, AServiceThatDiesOrHangsMidRequestIsReportedAndStartedAgain) {
   const auto catalog = Loaded();
   const int classic = ClassicIndex(*catalog);
@@ -248,7 +278,7 @@ TEST_F(CatalogTest, AKilledSettingsProgramLeavesNothingRunningAndItsFolderIsClea
   const QString folder = QString::fromStdString(text.substr(split + 1, text.size() - split - 2));
 
   EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, 10000)) << "the service outlived its settings program";
-  EXPECT_TRUE(QDir(folder).exists());
+  // Any catalogue that starts now removes it (another test's may be first).
   SkinCatalog next(kPetProgram);
   EXPECT_FALSE(QDir(folder).exists()) << folder.toStdString();
 }

@@ -315,6 +315,9 @@ TEST_F(LibraryTest, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
     const int version = name.mid(3).toInt();
     EXPECT_EQ(reread.Resolve(reread.items()[0].id, Shape{}), version % 2 ? EditedShape() : DefaultShape()) << round;
   }
+  SkinCollection last(folder_);
+  last.Save();  // clears the temporary files of killed saves
+  EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"SkinLibrary.json"});
 }
 
 TEST(SkinNames, CleanedNamesFollowTheRules) {

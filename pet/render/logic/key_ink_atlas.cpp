@@ -1,4 +1,4 @@
-#include "pet/render/key_ink_atlas.h"
+#include "pet/render/logic/key_ink_atlas.h"
 
 #include <cstddef>
 
