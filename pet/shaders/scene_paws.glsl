@@ -10,6 +10,7 @@ struct Paw {
   float side;    // +1 the cat's left paw (screen right), -1 its right paw
   float press;   // engagement over the keyboard
   float desk;    // 0..1 the forearm lies along the desk (reaching for the computer mouse)
+  float click;   // 0..1 pressing a mouse button
 };
 
 vec2 ShoulderPoint(float side) {
@@ -36,12 +37,17 @@ Paw TypingPaw(int index) {
   paw.shadow = mix(rest, touch, paw.press);
   paw.lift = paw.press * clamp((down.y - raised.y) / 40.0, 0.0, 1.0);
   paw.desk = 0.0;
+  paw.click = 0.0;
   if (index == 1) {
     // on the mouse the cat leans towards it: the shoulder comes down and out
     float onMouse = MousePawWeight() * (1.0 - paw.press);
     vec2 palm = StageFromCamera(kMouseHome + MouseOffset() + vec2(2.0, -18.0));
     paw.shoulder += vec2(-10.0, 14.0) * onMouse;
     paw.desk = onMouse;
+    // a click: the fingers press down on the button
+    float click = max(MouseButtons().x, MouseButtons().y) * onMouse;
+    palm += vec2(0.0, 5.0) * click;
+    paw.click = click;
     paw.paw = mix(paw.paw, palm, onMouse);
     paw.shadow = mix(paw.shadow, palm, onMouse);
   }
@@ -80,7 +86,7 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   // the mitten, seen from above: a round paw about a key wide, narrowing a little to the toes at the
   // far end, that squashes a little as it presses the key
   vec2 local = vec2(dot(q - paw.paw, across), dot(q - paw.paw, along));
-  float squash = paw.press * (1.0 - Smooth01(paw.lift / 0.2));
+  float squash = max(paw.press * (1.0 - Smooth01(paw.lift / 0.2)), paw.click);
   vec2 radii = vec2(38.0 * (1.0 + 0.08 * squash), 33.0 * (1.0 - 0.08 * squash) + 3.0 * paw.lift) * scale;
   float mitten = EllipseDistance(vec2(local.x * (1.0 + 0.18 * Smooth01(local.y / radii.y)), local.y), radii);
   float shape = SmoothUnion(arm, mitten, 12.0);
