@@ -36,7 +36,7 @@ struct ScenePose {
   float mouseX = 0, mouseY = 0;  // drawn mouse offset, camera units
   float leftButton = 0, rightButton = 0;
   Float4 headPet, petAnchor{0, 0, 1, 0}, petBodyPose, petFacePose;
-  Float4 reaction;          // feedback[14]
+  ReactionSlot reaction{};
 };
 
 // For tools and tests that run from the source tree rather than from the program's resources.
@@ -44,12 +44,12 @@ inline void InstallSourceTailRecording(const std::string& sourceDir) {
   UseTailRecording(ReadTailRecordingFile(sourceDir + "/pet/resources/tail-recording.bin"));
 }
 
-inline void PlacePaw(Frame& frame, int keySlot, const PoseKey& key) {
+inline void PlacePaw(Frame& frame, TrackerSlots slots, const PoseKey& key) {
   if (!key.active) return;
   // the slots of a paw that struck the key long enough ago to rest on it, or has let go and hovers
-  frame.feedback[keySlot] = {65, key.pressed ? 0.3f : 1.0f, 1, key.lifted ? 1.2f : 1.0f};
-  frame.feedback[keySlot + 1] = {key.column, key.row, key.column, key.row};
-  frame.feedback[keySlot + 2] = {key.column, key.row, 1, 1};
+  WriteSlot(frame, slots.key, TrackerKeySlot{65, key.pressed ? 0.3f : 1.0f, 1, key.lifted ? 1.2f : 1.0f});
+  WriteSlot(frame, slots.cell, TrackerCellSlot{key.column, key.row, key.column, key.row});
+  WriteSlot(frame, slots.travel, TrackerTravelSlot{key.column, key.row, 1, 1});
 }
 
 inline Frame BuildPoseFrame(const ScenePose& pose, StageLayout& layout) {
@@ -60,17 +60,18 @@ inline Frame BuildPoseFrame(const ScenePose& pose, StageLayout& layout) {
   FitStage(frame, pose.width, pose.height, layout);
   frame.clockInput = {12.0f, 1.0f / 60, 0, 1};
   frame.desktopGaze = {pose.gazeX, pose.gazeY, pose.attention, 0};
-  frame.feedback[0] = {0.5f, 0.5f, 3, pose.onMouse};
-  frame.feedback[1] = {pose.mouseX, pose.mouseY, 1, 1};
-  frame.feedback[13] = {pose.leftButton, pose.rightButton, 0, 0};
-  frame.feedback[14] = pose.reaction;
-  PlacePaw(frame, kSlotLeftKey, pose.left);
-  PlacePaw(frame, kSlotRightKey, pose.right);
+  WriteSlot(frame, kSlotMousePaw, MousePawSlot{0.5f, 0.5f, 3, pose.onMouse});
+  WriteSlot(frame, kSlotMousePosition, MousePositionSlot{pose.mouseX, pose.mouseY, 1, 1});
+  WriteSlot(frame, kSlotMouseButtons, MouseButtonsSlot{pose.leftButton, pose.rightButton, 0, 0});
+  WriteSlot(frame, kSlotReaction, pose.reaction);
+  PlacePaw(frame, kLeftPawSlots, pose.left);
+  PlacePaw(frame, kRightPawSlots, pose.right);
   if (pose.focus.active) {
-    frame.feedback[kSlotFocusKey] = {65, 0.1f, 1, 1};
-    frame.feedback[kSlotFocusCell] = {pose.focus.column, pose.focus.row, pose.focus.column, pose.focus.row};
-    frame.feedback[kSlotTypingGaze] = {pose.gazeX, pose.gazeY, 1, 1};
-    frame.feedback[kSlotFocusTravel] = {pose.focus.column, pose.focus.row, 1, 1};
+    WriteSlot(frame, kSlotFocusKey, TrackerKeySlot{65, 0.1f, 1, 1});
+    WriteSlot(frame, kSlotFocusCell,
+              TrackerCellSlot{pose.focus.column, pose.focus.row, pose.focus.column, pose.focus.row});
+    WriteSlot(frame, kSlotTypingGaze, TypingGazeSlot{pose.gazeX, pose.gazeY, 1, 1});
+    WriteSlot(frame, kSlotFocusTravel, TrackerTravelSlot{pose.focus.column, pose.focus.row, 1, 1});
   }
   WriteHandData(frame);
   WriteKeyFocus(frame);

@@ -1,6 +1,6 @@
 #pragma once
-#include "pet/base/float4.h"
+#include "pet/behaviour/feedback_slots.h"
 
-// Height of a paw above the keys (camera units) along its move: travel slot P, cell slot B,
-// release progress e. Fully lifted (48) once the release has gone 0.125.
-float ArcHeight(const Float4& travel, const Float4& cell, float releaseProgress);
+// Height of a paw above the keys (camera units) along its move, with the release progress of its
+// key. Fully lifted (48) once the release has gone 0.125.
+float ArcHeight(const TrackerTravelSlot& travel, const TrackerCellSlot& cell, float releaseProgress);

@@ -28,9 +28,11 @@ void PawOutputs(Frame& frame) {
 }
 
 void CatchUpSleep(Frame& frame, double secondsSlept) {
-  for (int slot : {kSlotLeftKey, kSlotRightKey}) {
-    Float4& a = frame.feedback[slot];
-    if (a.x > 0 && a.z == 1 && a.w >= 1.125f)
-      a.w = static_cast<float>(std::min(a.w + secondsSlept, 2.125));
+  for (const FeedbackSlot<TrackerKeySlot> slot : {kSlotLeftKey, kSlotRightKey}) {
+    TrackerKeySlot key = ReadSlot(frame, slot);
+    const bool hovering = key.key > 0 && key.engagement == 1 && key.onePlusRelease >= 1.125f;
+    if (!hovering) continue;
+    key.onePlusRelease = static_cast<float>(std::min(key.onePlusRelease + secondsSlept, 2.125));
+    WriteSlot(frame, slot, key);
   }
 }

@@ -31,9 +31,9 @@ double BlinkAt(double t) {
 
 void EyeAndBlink(Frame& frame) {
   frame.eyeCursor = frame.desktopGaze;
-  const Float4& typingGaze = frame.feedback[kSlotTypingGaze];
-  const Float4& focusKey = frame.feedback[kSlotFocusKey];
-  if (typingGaze.w >= 0.5f && (focusKey.y < 0.32f || focusKey.w < 1.1f)) {
+  const TypingGazeSlot typingGaze = ReadSlot(frame, kSlotTypingGaze);
+  const TrackerKeySlot focusKey = ReadSlot(frame, kSlotFocusKey);
+  if (typingGaze.initialised >= 0.5f && (focusKey.sinceStrike < 0.32f || focusKey.onePlusRelease < 1.1f)) {
     frame.eyeCursor.x = typingGaze.x;
     frame.eyeCursor.y = typingGaze.y;
   }

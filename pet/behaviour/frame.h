@@ -1,10 +1,12 @@
 #pragma once
 // The per-frame constant block: the shaders' input and the behaviour's memory.
 // Uploaded to the GPU as it stands, so its layout is fixed to the byte.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "pet/base/float4.h"
+#include "pet/behaviour/feedback_slots.h"
 
 struct Frame {
   Float4 resolution;        // client width px, client height px, 1, 0
@@ -13,7 +15,7 @@ struct Frame {
   Float4 clockInput;        // now, step, blink, 1
   Float4 nativeCamera;      // scale, camera x-centre, camera y-centre, camera mode
   Float4 pickInput;         // press x, press y, press flag, 0
-  Float4 feedback[16];      // behaviour state slots
+  Float4 feedback[16];      // behaviour state slots: feedback_slots.h
   Float4 handData[8];       // paw geometry in camera units: 0-3 left paw, 4-7 right paw
   Float4 keyFocus;          // camera x, camera y, focus strength, 0
   Float4 eyeCursor;         // eye target x, y in window units, attention, 0
@@ -51,22 +53,13 @@ static_assert(offsetof(Frame, petFacePose) == 864);
 static_assert(offsetof(Frame, petAnchor) == 880);
 static_assert(offsetof(Frame, nativeShape) == 896);
 
-// Indices of the feedback slots.
-enum FeedbackSlot : int {
-  kSlotMousePaw = 0,
-  kSlotMousePosition = 1,
-  kSlotFocusKey = 2,
-  kSlotFocusCell = 3,
-  kSlotTypingGaze = 4,
-  kSlotFocusTravel = 5,
-  kSlotMouseDisplacement = 6,
-  kSlotLeftKey = 7,
-  kSlotLeftCell = 8,
-  kSlotLeftTravel = 9,
-  kSlotRightKey = 10,
-  kSlotRightCell = 11,
-  kSlotRightTravel = 12,
-  kSlotMouseButtons = 13,
-  kSlotReaction = 14,
-  kSlotGazeSpring = 15,
-};
+// A feedback slot as its record (feedback_slots.h), and back.
+template <typename Record>
+Record ReadSlot(const Frame& frame, FeedbackSlot<Record> slot) {
+  return std::bit_cast<Record>(frame.feedback[slot.index]);
+}
+
+template <typename Record>
+void WriteSlot(Frame& frame, FeedbackSlot<Record> slot, const Record& value) {
+  frame.feedback[slot.index] = std::bit_cast<Float4>(value);
+}

@@ -19,7 +19,7 @@ bool PressInsideWindow(const FrameInput& input) {
   return input.pressX >= 0 && input.pressX <= 1 && input.pressY >= 0 && input.pressY <= 1;
 }
 
-bool ReactionRuns(const Frame& frame) { return frame.feedback[kSlotReaction].x > 0; }
+bool ReactionRuns(const Frame& frame) { return ReadSlot(frame, kSlotReaction).elapsed > 0; }
 
 bool HeadPetRuns(const PetFrameState& state) { return state.petStart >= 0; }
 

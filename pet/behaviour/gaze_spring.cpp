@@ -18,23 +18,24 @@ SpringState StepSpring(double target, double position, double velocity, double o
 
 void GazeStep(const Frame& previous, Frame& frame, const FrameInput& input, bool reset) {
   const bool pointerValid = input.desktopX >= 0 && input.desktopY >= 0;
-  const Float4& typingGaze = previous.feedback[kSlotTypingGaze];
-  const Float4& focusKey = previous.feedback[kSlotFocusKey];
+  const TypingGazeSlot typingGaze = ReadSlot(previous, kSlotTypingGaze);
+  const TrackerKeySlot focusKey = ReadSlot(previous, kSlotFocusKey);
   float targetX = 0.5f, targetY = 0.5f;
   if (pointerValid) {
     targetX = input.windowX;
     targetY = input.windowY;
-    const bool typing = focusKey.y < 0.32f || focusKey.w < 1.1f;
+    const bool typing = focusKey.sinceStrike < 0.32f || focusKey.onePlusRelease < 1.1f;
     const bool heldPointKnown = !(typingGaze.x == -1 && typingGaze.y == -1);
-    if (typingGaze.w > 0.5f && typing && heldPointKnown) {
+    if (typingGaze.initialised > 0.5f && typing && heldPointKnown) {
       targetX = typingGaze.x;
       targetY = typingGaze.y;
     }
   }
   const double step = std::clamp(static_cast<double>(frame.clockInput.y), 0.0, 1.0);
-  const Float4& spring = previous.feedback[kSlotGazeSpring];
-  const SpringState x = StepSpring(targetX, spring.x, spring.z, kGazeOmega, step, reset);
-  const SpringState y = StepSpring(targetY, spring.y, spring.w, kGazeOmega, step, reset);
-  frame.feedback[kSlotGazeSpring] = {static_cast<float>(x.position), static_cast<float>(y.position),
-                                     static_cast<float>(x.velocity), static_cast<float>(y.velocity)};
+  const GazeSpringSlot spring = ReadSlot(previous, kSlotGazeSpring);
+  const SpringState x = StepSpring(targetX, spring.x, spring.velocityX, kGazeOmega, step, reset);
+  const SpringState y = StepSpring(targetY, spring.y, spring.velocityY, kGazeOmega, step, reset);
+  WriteSlot(frame, kSlotGazeSpring,
+            GazeSpringSlot{static_cast<float>(x.position), static_cast<float>(y.position),
+                           static_cast<float>(x.velocity), static_cast<float>(y.velocity)});
 }

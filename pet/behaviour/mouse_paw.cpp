@@ -30,8 +30,8 @@ ButtonChannel StepButton(ButtonChannel c, bool held, bool pressed, bool canClick
 
 bool TypingWithRightHand(const Frame& previous, const FrameInput& input, const PawActivity& activity) {
   if (activity.busyPaw == kRightPawBusy) return false;
-  const Float4& rightKey = previous.feedback[kSlotRightKey];
-  if (rightKey.x > 0 && rightKey.z > 0) return true;
+  const TrackerKeySlot rightKey = ReadSlot(previous, kSlotRightKey);
+  if (rightKey.key > 0 && rightKey.engagement > 0) return true;
   for (int i = 0; i < 2; ++i) {
     const std::uint32_t key = (input.keysThisFrame >> (8 * i)) & 0xFF;
     if (key != 0 && (activity.positiveReaction || IsRightPawKey(key))) return true;
@@ -50,77 +50,80 @@ PadOffset PadOffsetFor(float mx, float my, float ax, float ay) {
 
 void MouseButtonsStep(const Frame& previous, Frame& frame, const PawActivity& activity, bool reset) {
   const std::uint32_t b = activity.positiveReaction ? 0 : activity.buttons;
-  const Float4& paw = previous.feedback[kSlotMousePaw];
+  const MousePawSlot paw = ReadSlot(previous, kSlotMousePaw);
   const float attention = frame.desktopGaze.z;
-  const bool canClick = !reset && paw.w >= 1 && attention >= 1 && previous.feedback[kSlotRightKey].z <= 0;
+  const bool canClick =
+      !reset && paw.onMouse >= 1 && attention >= 1 && ReadSlot(previous, kSlotRightKey).engagement <= 0;
   const float dt = frame.clockInput.y;
-  Float4 s = previous.feedback[kSlotMouseButtons];
-  const ButtonChannel left = StepButton({s.x, s.z}, (b & 1) != 0, (b & 4) != 0, canClick, dt);
-  const ButtonChannel right = StepButton({s.y, s.w}, (b & 2) != 0, (b & 8) != 0, canClick, dt);
-  frame.feedback[kSlotMouseButtons] = {left.press, right.press, left.timeLeft, right.timeLeft};
+  const MouseButtonsSlot s = ReadSlot(previous, kSlotMouseButtons);
+  const ButtonChannel left = StepButton({s.leftPress, s.leftMinimumPressLeft}, (b & 1) != 0, (b & 4) != 0, canClick, dt);
+  const ButtonChannel right =
+      StepButton({s.rightPress, s.rightMinimumPressLeft}, (b & 2) != 0, (b & 8) != 0, canClick, dt);
+  WriteSlot(frame, kSlotMouseButtons, MouseButtonsSlot{left.press, right.press, left.timeLeft, right.timeLeft});
 }
 
 void MousePawStep(const Frame& previous, Frame& frame, const FrameInput& input, const PawActivity& activity,
                   bool reset) {
-  Float4 paw = previous.feedback[kSlotMousePaw];
-  Float4 position = previous.feedback[kSlotMousePosition];
-  Float4 displacement = previous.feedback[kSlotMouseDisplacement];
+  MousePawSlot paw = ReadSlot(previous, kSlotMousePaw);
+  MousePositionSlot position = ReadSlot(previous, kSlotMousePosition);
+  MouseDisplacementSlot displacement = ReadSlot(previous, kSlotMouseDisplacement);
   const float mx = activity.desktopX, my = activity.desktopY;
   const float valid = activity.pointerValid ? 1.f : 0.f;
 
-  if (reset || position.w < 0.5f) {
-    frame.feedback[kSlotMousePaw] = {mx, my, activity.mouseBusy ? 0.f : kRested, 0};
-    frame.feedback[kSlotMousePosition] = {0, 0, valid, 1};
-    frame.feedback[kSlotMouseDisplacement] =
-        activity.pointerValid ? Float4{0, 0, mx, my} : Float4{0, 0, -1, -1};
+  if (reset || position.initialised < 0.5f) {
+    WriteSlot(frame, kSlotMousePaw, MousePawSlot{mx, my, activity.mouseBusy ? 0.f : kRested, 0});
+    WriteSlot(frame, kSlotMousePosition, MousePositionSlot{0, 0, valid, 1});
+    WriteSlot(frame, kSlotMouseDisplacement,
+              activity.pointerValid ? MouseDisplacementSlot{0, 0, mx, my} : MouseDisplacementSlot{0, 0, -1, -1});
     return;
   }
 
   if (activity.moved) {
-    if (displacement.z < 0) {
-      displacement.z = mx;
-      displacement.w = my;
+    if (displacement.anchorX < 0) {
+      displacement.anchorX = mx;
+      displacement.anchorY = my;
     }
-    const PadOffset offset = PadOffsetFor(mx, my, displacement.z, displacement.w);
-    displacement.x = offset.x;
-    displacement.y = offset.y;
+    const PadOffset offset = PadOffsetFor(mx, my, displacement.anchorX, displacement.anchorY);
+    displacement.offsetX = offset.x;
+    displacement.offsetY = offset.y;
   }
 
   const float attention = frame.desktopGaze.z;
   const bool typing = TypingWithRightHand(previous, input, activity);
-  const bool rightPawTyping = previous.feedback[kSlotRightKey].z > 0;
-  if (paw.w >= 1 && attention >= 1 && !activity.positiveReaction && paw.z < 2 && !rightPawTyping && !typing) {
-    position.x = displacement.x;
-    position.y = displacement.y;
+  const bool rightPawTyping = ReadSlot(previous, kSlotRightKey).engagement > 0;
+  if (paw.onMouse >= 1 && attention >= 1 && !activity.positiveReaction && paw.sinceStop < 2 && !rightPawTyping &&
+      !typing) {
+    position.offsetX = displacement.offsetX;
+    position.offsetY = displacement.offsetY;
   }
   if (activity.pointerValid) {
-    paw.x = mx;
-    paw.y = my;
+    paw.pointerX = mx;
+    paw.pointerY = my;
   }
-  position.z = valid;
-  if (typing || activity.reaction) paw.z = kRested;
+  position.pointerAvailable = valid;
+  if (typing || activity.reaction) paw.sinceStop = kRested;
 
   bool grow = true;
   if (!activity.moved && !activity.mouseBusy) {
-    if (paw.z < kRested && attention > 0) {
-      paw.z = std::min(paw.z + frame.clockInput.y, kPointerStopSeconds);
+    if (paw.sinceStop < kRested && attention > 0) {
+      paw.sinceStop = std::min(paw.sinceStop + frame.clockInput.y, kPointerStopSeconds);
     } else {
-      paw.z = kRested;
+      paw.sinceStop = kRested;
       grow = false;
     }
   } else {
-    paw.z = 0;
+    paw.sinceStop = 0;
   }
 
   const float dt = frame.clockInput.y;
   if (grow) {
-    paw.w = std::clamp(paw.w + dt / 0.2f, 0.f, 1.f);
+    paw.onMouse = std::clamp(paw.onMouse + dt / 0.2f, 0.f, 1.f);
   } else {
-    paw.w = std::clamp(paw.w - dt / (activity.positiveReaction ? 0.18f : 0.26f), 0.f, 1.f);
-    if (attention <= 0 && !activity.positiveReaction) paw.w = 0;
+    paw.onMouse = std::clamp(paw.onMouse - dt / (activity.positiveReaction ? 0.18f : 0.26f), 0.f, 1.f);
+    if (attention <= 0 && !activity.positiveReaction) paw.onMouse = 0;
   }
 
-  frame.feedback[kSlotMousePaw] = paw;
-  frame.feedback[kSlotMousePosition] = position;
-  frame.feedback[kSlotMouseDisplacement] = displacement;
+  WriteSlot(frame, kSlotMousePaw, paw);
+  WriteSlot(frame, kSlotMousePosition, position);
+  WriteSlot(frame, kSlotMouseDisplacement, displacement);
 }

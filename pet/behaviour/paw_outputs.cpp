@@ -8,22 +8,25 @@ namespace {
 
 float RowDepth(float row) { return row * 0.0297f + 1 - 0.0075924f; }
 
-void WritePaw(Frame& frame, int keySlot, int cellSlot, int travelSlot, Float4* out) {
+void WritePaw(Frame& frame, TrackerSlots slots, Float4* out) {
   out[0] = {};
   out[1] = {-1, -1, 0, 0};
   out[2] = {};
   out[3] = {};
-  const Float4& a = frame.feedback[keySlot];
-  const Float4& b = frame.feedback[cellSlot];
-  const Float4& p = frame.feedback[travelSlot];
-  if (!(a.w >= 0.5f && a.z > 0)) return;
+  const TrackerKeySlot key = ReadSlot(frame, slots.key);
+  const TrackerCellSlot cell = ReadSlot(frame, slots.cell);
+  const TrackerTravelSlot travel = ReadSlot(frame, slots.travel);
+  if (!(key.onePlusRelease >= 0.5f && key.engagement > 0)) return;
 
-  const float g = Smoothstep(p.z);
-  const float col = p.x + (b.z - p.x) * g;
-  const float row = p.y + (b.w - p.y) * g;
-  const float press = Smoothstep(a.z);
-  const float dip = (1 - Smoothstep((a.w - 1) / 0.1f)) * Smoothstep((a.y - 0.17f) / 0.04f) * 0.21f *
-                    Smoothstep((p.z - 0.98f) / 0.02f) * press;
+  // Where the paw is along its move.
+  const float along = Smoothstep(travel.progress);
+  const float col = travel.fromColumn + (cell.targetColumn - travel.fromColumn) * along;
+  const float row = travel.fromRow + (cell.targetRow - travel.fromRow) * along;
+  const float press = Smoothstep(key.engagement);
+  // The key goes down only at the end of a move, 0.17 to 0.21 s into the strike, and comes up as
+  // soon as the release starts.
+  const float dip = (1 - Smoothstep((key.onePlusRelease - 1) / 0.1f)) * Smoothstep((key.sinceStrike - 0.17f) / 0.04f) *
+                    0.21f * Smoothstep((travel.progress - 0.98f) / 0.02f) * press;
 
   const CameraPoint onKeyboard = ProjectKeyCell(col, row, false);
   const CameraPoint onDesk = ProjectKeyCell(col, row);
@@ -36,27 +39,27 @@ void WritePaw(Frame& frame, int keySlot, int cellSlot, int travelSlot, Float4* o
   const float x = static_cast<float>(onDesk.x);
   const float y = static_cast<float>(onDesk.y);
 
-  out[0] = {x, y - ArcHeight(p, b, a.w - 1), press, Smoothstep(a.z / 0.48f)};
-  out[1] = {b.z, b.w, dip, 0};
+  out[0] = {x, y - ArcHeight(travel, cell, key.onePlusRelease - 1), press, Smoothstep(key.engagement / 0.48f)};
+  out[1] = {cell.targetColumn, cell.targetRow, dip, 0};
   out[2] = {x, y, (1 - Smoothstep((row - 0.5f) / 5)) * press, 0};
   out[3] = {tipX, tipY, 0, 0};
 }
 }  // namespace
 
 void WriteHandData(Frame& frame) {
-  WritePaw(frame, kSlotLeftKey, kSlotLeftCell, kSlotLeftTravel, &frame.handData[0]);
-  WritePaw(frame, kSlotRightKey, kSlotRightCell, kSlotRightTravel, &frame.handData[4]);
+  WritePaw(frame, kLeftPawSlots, &frame.handData[0]);
+  WritePaw(frame, kRightPawSlots, &frame.handData[4]);
 }
 
 void WriteKeyFocus(Frame& frame) {
   frame.keyFocus = {};
-  const Float4& gaze = frame.feedback[kSlotTypingGaze];
-  if (!(gaze.w >= 0.5f && gaze.z > 0)) return;
-  const Float4& cell = frame.feedback[kSlotFocusCell];
-  const Float4& travel = frame.feedback[kSlotFocusTravel];
-  const float g = Smoothstep(travel.z);
-  const float col = travel.x + (cell.z - travel.x) * g;
-  const float row = travel.y + (cell.w - travel.y) * g;
+  const TypingGazeSlot gaze = ReadSlot(frame, kSlotTypingGaze);
+  if (!(gaze.initialised >= 0.5f && gaze.strength > 0)) return;
+  const TrackerCellSlot cell = ReadSlot(frame, kSlotFocusCell);
+  const TrackerTravelSlot travel = ReadSlot(frame, kSlotFocusTravel);
+  const float along = Smoothstep(travel.progress);
+  const float col = travel.fromColumn + (cell.targetColumn - travel.fromColumn) * along;
+  const float row = travel.fromRow + (cell.targetRow - travel.fromRow) * along;
   const CameraPoint point = ProjectKeyCell(col, row);
-  frame.keyFocus = {static_cast<float>(point.x), static_cast<float>(point.y), Smoothstep(gaze.z), 0};
+  frame.keyFocus = {static_cast<float>(point.x), static_cast<float>(point.y), Smoothstep(gaze.strength), 0};
 }

@@ -21,32 +21,33 @@ int ReactionDirection(float clock) {
 }
 
 void ReactionStep(const Frame& previous, Frame& frame, const FrameInput& input, int hitClass) {
-  Float4 r = previous.feedback[kSlotReaction];
+  ReactionSlot r = ReadSlot(previous, kSlotReaction);
   const float dt = frame.clockInput.y;
-  if (r.x > 0) {
-    r.x += dt;
-    if (r.x >= kReactionSeconds) r.x = r.y = r.z = 0;
+  if (r.elapsed > 0) {
+    r.elapsed += dt;
+    if (r.elapsed >= kReactionSeconds) r.elapsed = r.hitClass = r.direction = 0;
   } else {
-    r.z = std::max(r.z - dt, 0.f);
-    if (r.z == 0) r.y = 0;
+    // While armed, `direction` counts down the arming time.
+    r.direction = std::max(r.direction - dt, 0.f);
+    if (r.direction == 0) r.hitClass = 0;
     const bool pressOutsideWindow =
         (input.buttons & kLeftPressed) != 0 && (Outside(input.windowX) || Outside(input.windowY));
     if (input.pressFlag != 0 || pressOutsideWindow) {
       const bool reacting = hitClass == 1 || hitClass == 2;
       if (!reacting) {
-        r.y = 0;
-        r.z = 0;
-      } else if (r.y <= 0) {
-        r.y = 1;
-        r.z = kReactionArmingSeconds;
+        r.hitClass = 0;
+        r.direction = 0;
+      } else if (r.hitClass <= 0) {
+        r.hitClass = 1;
+        r.direction = kReactionArmingSeconds;
       } else {
-        r.x = 0.001f;
-        r.y = static_cast<float>(hitClass);
-        r.w = 2;
-        r.z = static_cast<float>(ReactionDirection(frame.clockInput.x));
+        r.elapsed = 0.001f;
+        r.hitClass = static_cast<float>(hitClass);
+        r.leftHeld = 2;
+        r.direction = static_cast<float>(ReactionDirection(frame.clockInput.x));
       }
     }
   }
-  r.w = (input.buttons & kLeftHeld) ? std::max(r.w, 1.f) : 0.f;
-  frame.feedback[kSlotReaction] = r;
+  r.leftHeld = (input.buttons & kLeftHeld) ? std::max(r.leftHeld, 1.f) : 0.f;
+  WriteSlot(frame, kSlotReaction, r);
 }

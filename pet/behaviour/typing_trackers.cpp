@@ -9,34 +9,44 @@
 
 namespace {
 
-constexpr float kLongAgo = 3;           // strike times are capped here
-constexpr float kTravelSeconds = 0.16f;
-constexpr float kStrikeSeconds = 0.24f;  // a strike lasts this long before a release may start
-constexpr float kFocusSeconds = 0.32f;
-constexpr float kGazeRiseSeconds = 0.2f;
-
-struct TrackerSlots {
-  int key, cell, travel;
-  float releaseCap;
-};
+constexpr float kLongAgo = 3;                // strike times are capped here
+constexpr float kTravelSeconds = 0.16f;      // a move from cell to cell
+constexpr float kStrikeSeconds = 0.24f;      // a strike lasts this long before a release may start
+constexpr float kFocusSeconds = 0.32f;       // the focus stays on a struck key this long
+constexpr float kLetGoRelease = 0.1f;        // a key released this far counts as let go
+constexpr float kTakeOverSeconds = 0.17f;    // a covering paw takes over a key the busy paw struck this recently
+constexpr float kHeldKeyStrikeTime = 0.42f;  // moving onto a key already held is past its strike and focus time
+constexpr float kGazeRiseSeconds = 0.2f;     // the typing gaze strengthens and fades over this
+constexpr float kEngageRate = 8;             // engagement per second while engaged
+constexpr float kWithdrawRate = 5;           // and its fall per second once no longer
+constexpr float kCellFollowRate = 24;        // the smoothed cell closes 1 - e^(-rate * seconds) of its way
+constexpr float kFocusReleaseCap = 1;
+constexpr float kPawReleaseCap = 1.125f;     // a released paw hovers until its release reaches this
 
 TrackerSlots SlotsOf(Tracker tracker) {
   switch (tracker) {
-    case Tracker::kFocus: return {kSlotFocusKey, kSlotFocusCell, kSlotFocusTravel, 1.f};
-    case Tracker::kLeftPaw: return {kSlotLeftKey, kSlotLeftCell, kSlotLeftTravel, 1.125f};
-    case Tracker::kRightPaw: return {kSlotRightKey, kSlotRightCell, kSlotRightTravel, 1.125f};
+    case Tracker::kFocus: return kFocusSlots;
+    case Tracker::kLeftPaw: return kLeftPawSlots;
+    case Tracker::kRightPaw: return kRightPawSlots;
   }
-  return {};
+  return kFocusSlots;
 }
 
 const KeyCell kSpaceBarCell{6.875f, 5.5f};
 
-Float4 KeySlot(const Frame& frame, int slot) {
-  const Float4 a = frame.feedback[slot];
-  return a.w < 0.5f ? Float4{0, kLongAgo, 0, 2} : a;
+// A key slot never written reads as no key, struck long ago, not engaged and fully released.
+TrackerKeySlot KeySlotOf(const Frame& frame, FeedbackSlot<TrackerKeySlot> slot) {
+  const TrackerKeySlot key = ReadSlot(frame, slot);
+  return key.onePlusRelease < 0.5f ? TrackerKeySlot{0, kLongAgo, 0, 2} : key;
 }
 
-std::uint32_t Byte(std::uint32_t pair, int index) { return (pair >> (8 * index)) & 0xFF; }
+// The two keys of a key pair (this frame's keys or the held ones): the latest, and the latest of
+// the other paw's hand.
+struct KeyBytes {
+  std::uint32_t latest, otherHand;
+};
+
+KeyBytes BytesOf(KeyPair pair) { return {pair & 0xFF, (pair >> 8) & 0xFF}; }
 
 }  // namespace
 
@@ -44,133 +54,145 @@ void TypingTrackerStep(Tracker tracker, const Frame& previous, Frame& frame, con
                        BusyPaw busyPaw) {
   const TrackerSlots slots = SlotsOf(tracker);
   const bool isPaw = tracker != Tracker::kFocus;
+  const float releaseCap = isPaw ? kPawReleaseCap : kFocusReleaseCap;
   const int self = static_cast<int>(tracker);
   const bool ownHandIsRight = tracker == Tracker::kRightPaw;
   const Tracker otherPaw = ownHandIsRight ? Tracker::kLeftPaw : Tracker::kRightPaw;
   const float dt = frame.clockInput.y;
 
-  // Defaults for slots never written.
-  const bool fresh = previous.feedback[slots.key].w < 0.5f;
-  Float4 a = KeySlot(previous, slots.key);
-  Float4 b = fresh ? Float4{kSpaceBarCell.column, kSpaceBarCell.row, kSpaceBarCell.column, kSpaceBarCell.row}
-                   : previous.feedback[slots.cell];
-  Float4 p = previous.feedback[slots.travel];
-  if (p.w < 0.5f) p = {b.z, b.w, 1, 1};
-  const int cur = static_cast<int>(a.x);
-  float t = a.y;
-  const Float4 other = KeySlot(previous, SlotsOf(otherPaw).key);
-  const int otherKey = static_cast<int>(other.x);
+  // Defaults for slots never written: resting over the space bar.
+  const bool fresh = ReadSlot(previous, slots.key).onePlusRelease < 0.5f;
+  TrackerKeySlot key = KeySlotOf(previous, slots.key);
+  TrackerCellSlot cell = fresh ? TrackerCellSlot{kSpaceBarCell.column, kSpaceBarCell.row, kSpaceBarCell.column,
+                                                 kSpaceBarCell.row}
+                               : ReadSlot(previous, slots.cell);
+  TrackerTravelSlot travel = ReadSlot(previous, slots.travel);
+  if (travel.onePlusStartHeight < 0.5f) travel = {cell.targetColumn, cell.targetRow, 1, 1};
+  const int currentKey = static_cast<int>(key.key);
+  const TrackerKeySlot otherPawSlot = KeySlotOf(previous, SlotsOf(otherPaw).key);
+  const int otherPawKey = static_cast<int>(otherPawSlot.key);
 
-  // Which keys this tracker takes.
+  // Which keys this tracker takes: the focus every key, a paw its own hand's, a covering paw all.
   const bool covering = isPaw && busyPaw != kNoPawBusy && busyPaw != self;
-  auto passes = [&](std::uint32_t key) {
-    return key != 0 && (!isPaw || covering || IsRightPawKey(key) == ownHandIsRight);
+  auto passes = [&](std::uint32_t k) {
+    return k != 0 && (!isPaw || covering || IsRightPawKey(k) == ownHandIsRight);
   };
-  const std::uint32_t k0 = Byte(input.keysThisFrame, 0), k1 = Byte(input.keysThisFrame, 1);
-  const std::uint32_t h0 = Byte(input.keysHeld, 0), h1 = Byte(input.keysHeld, 1);
-  auto isHeld = [&](int key) { return key >= 1 && (static_cast<std::uint32_t>(key) == h0 || static_cast<std::uint32_t>(key) == h1); };
+  auto firstPassing = [&](KeyBytes keys) {
+    return passes(keys.latest) ? static_cast<int>(keys.latest) : passes(keys.otherHand) ? static_cast<int>(keys.otherHand) : 0;
+  };
+  const KeyBytes typed = BytesOf(input.keysThisFrame);
+  const KeyBytes held = BytesOf(input.keysHeld);
+  auto isHeld = [&](int k) {
+    return k >= 1 && (static_cast<std::uint32_t>(k) == held.latest || static_cast<std::uint32_t>(k) == held.otherHand);
+  };
 
-  // A new key.
-  int n = passes(k0) ? static_cast<int>(k0) : passes(k1) ? static_cast<int>(k1) : 0;
+  int newKey = firstPassing(typed);
 
-  // A covering paw takes over the busy paw's key.
-  if (covering && n == 0 && otherKey > 0 && otherKey != cur && (isHeld(otherKey) || other.y < 0.17f))
-    n = otherKey;
+  // A covering paw takes over the busy paw's key while it is held or just struck.
+  if (covering && newKey == 0 && otherPawKey > 0 && otherPawKey != currentKey &&
+      (isHeld(otherPawKey) || otherPawSlot.sinceStrike < kTakeOverSeconds))
+    newKey = otherPawKey;
 
-  // A held key.
-  int k = passes(h0) ? static_cast<int>(h0) : passes(h1) ? static_cast<int>(h1) : 0;
-  if (n != 0 || k == cur || t < kStrikeSeconds || (isPaw && !covering && k == otherKey)) k = 0;
+  // A held key to go back to, once the current strike is over.
+  int heldKey = firstPassing(held);
+  if (newKey != 0 || heldKey == currentKey || key.sinceStrike < kStrikeSeconds ||
+      (isPaw && !covering && heldKey == otherPawKey))
+    heldKey = 0;
 
-  // The held key, else the new one.
-  int target = k != 0 ? k : n;
+  int target = heldKey != 0 ? heldKey : newKey;
 
-  // Parking and hand-back.
+  // A busy paw parks; a paw whose borrowed key its own paw has struck again lets go of it.
   bool parked = false;
   if (isPaw) {
     if (busyPaw == self) {
-      a.x = -std::abs(a.x);
+      key.key = -std::abs(key.key);
       target = 0;
       parked = true;
-    } else if (busyPaw == kNoPawBusy && target == 0 && cur >= 1 &&
-               IsRightPawKey(static_cast<std::uint32_t>(cur)) != ownHandIsRight) {
-      const bool curIsRight = !ownHandIsRight;
-      const std::uint32_t otherHandLatest = (k0 != 0 && IsRightPawKey(k0) == curIsRight)   ? k0
-                                            : (k1 != 0 && IsRightPawKey(k1) == curIsRight) ? k1
-                                                                                           : 0;
-      if (otherHandLatest == static_cast<std::uint32_t>(cur)) a.x = -std::abs(a.x);
+    } else if (busyPaw == kNoPawBusy && target == 0 && currentKey >= 1 &&
+               IsRightPawKey(static_cast<std::uint32_t>(currentKey)) != ownHandIsRight) {
+      const bool currentIsRight = !ownHandIsRight;
+      const std::uint32_t otherHandLatest =
+          (typed.latest != 0 && IsRightPawKey(typed.latest) == currentIsRight)     ? typed.latest
+          : (typed.otherHand != 0 && IsRightPawKey(typed.otherHand) == currentIsRight) ? typed.otherHand
+                                                                                 : 0;
+      if (otherHandLatest == static_cast<std::uint32_t>(currentKey)) key.key = -std::abs(key.key);
     }
   }
 
-  // How long the last key has been up.
-  const float e = std::max(0.f, a.w - 1);
-  float s = a.x;
+  const float released = std::max(0.f, key.onePlusRelease - 1);
 
-  // Holding.
   bool holding = false;
   if (!parked) {
-    const int key = target != 0 ? target : (s > 0 && e == 0) ? cur : 0;
-    holding = isHeld(key);
+    const int down = target != 0 ? target : (key.key > 0 && released == 0) ? currentKey : 0;
+    holding = isHeld(down);
   }
 
-  // The engaged part of this step.
-  const float hold = (!isPaw || s <= 0) ? std::max(0.1f - e, kFocusSeconds - t)
-                                        : std::max(kStrikeSeconds - t, 0.f) + 1.125f - e;
-  float engaged = (target != 0 || holding) ? dt : std::clamp(hold, 0.f, dt);
-  if ((s < 0 && target == 0) || (isPaw && target != 0 && a.z <= 0)) engaged = 0;
+  // How much of this step the tracker stays engaged: the focus until the key has been let go or its
+  // focus time is over, a paw on its key until its hover ends.
+  const float holdWindow = (!isPaw || key.key <= 0)
+                               ? std::max(kLetGoRelease - released, kFocusSeconds - key.sinceStrike)
+                               : std::max(kStrikeSeconds - key.sinceStrike, 0.f) + kPawReleaseCap - released;
+  float engaged = (target != 0 || holding) ? dt : std::clamp(holdWindow, 0.f, dt);
+  if ((key.key < 0 && target == 0) || (isPaw && target != 0 && key.engagement <= 0)) engaged = 0;
 
-  // A new strike once the focus has settled and the last key has been up a tenth of a second.
-  const bool restrike = target != 0 && t >= kFocusSeconds && e >= 0.1f;
+  // A new strike once the focus has settled and the last key has been let go.
+  const bool restrike = target != 0 && key.sinceStrike >= kFocusSeconds && released >= kLetGoRelease;
 
   // Travel.
-  const KeyCell targetCell = target != 0 ? CellOfKey(static_cast<std::uint32_t>(target)) : KeyCell{b.z, b.w};
-  const Float4 gazeSlot = previous.feedback[kSlotTypingGaze];
-  Float4 v = gazeSlot.w < 0.5f ? Float4{input.windowX, input.windowY, 0, 1} : gazeSlot;
-  const bool atOnce = target != 0 && (isPaw ? a.z <= 0 : restrike && v.z <= 0);
+  const KeyCell targetCell =
+      target != 0 ? CellOfKey(static_cast<std::uint32_t>(target)) : KeyCell{cell.targetColumn, cell.targetRow};
+  const TypingGazeSlot gazeSlot = ReadSlot(previous, kSlotTypingGaze);
+  TypingGazeSlot gaze = gazeSlot.initialised < 0.5f ? TypingGazeSlot{input.windowX, input.windowY, 0, 1} : gazeSlot;
+  const bool atOnce = target != 0 && (isPaw ? key.engagement <= 0 : restrike && gaze.strength <= 0);
   if (atOnce) {
-    p = {targetCell.column, targetCell.row, 1, 1};
-  } else if (targetCell.column != b.z || targetCell.row != b.w || (isPaw && target != 0 && e > 0)) {
-    const float lift = isPaw ? ArcHeight(p, b, e) : 0.f;
-    const float g = Smoothstep(p.z);
-    p.x += (b.z - p.x) * g;
-    p.y += (b.w - p.y) * g;
-    p.z = 0;
-    p.w = 1 + lift;
+    travel = {targetCell.column, targetCell.row, 1, 1};
+  } else if (targetCell.column != cell.targetColumn || targetCell.row != cell.targetRow ||
+             (isPaw && target != 0 && released > 0)) {
+    // A new move starts where the old one has got to, at the paw's height there.
+    const float startHeight = isPaw ? ArcHeight(travel, cell, released) : 0.f;
+    const float along = Smoothstep(travel.progress);
+    travel.fromColumn += (cell.targetColumn - travel.fromColumn) * along;
+    travel.fromRow += (cell.targetRow - travel.fromRow) * along;
+    travel.progress = 0;
+    travel.onePlusStartHeight = 1 + startHeight;
   } else {
-    p.z = std::min(p.z + dt / kTravelSeconds, 1.f);
+    travel.progress = std::min(travel.progress + dt / kTravelSeconds, 1.f);
   }
-  frame.feedback[slots.travel] = p;
+  WriteSlot(frame, slots.travel, travel);
 
-  // Typing gaze.
+  // Typing gaze: strengthens while engaged; once typing is over it takes the pointer again.
   if (!isPaw) {
     if (!restrike) {
-      v.z = std::clamp(std::min(v.z + engaged / kGazeRiseSeconds, 1.f) - (dt - engaged) / kGazeRiseSeconds, 0.f, 1.f);
-      if (target == 0 && !holding && t + dt >= kFocusSeconds) {
-        v.x = input.windowX;
-        v.y = input.windowY;
+      gaze.strength = std::clamp(
+          std::min(gaze.strength + engaged / kGazeRiseSeconds, 1.f) - (dt - engaged) / kGazeRiseSeconds, 0.f, 1.f);
+      if (target == 0 && !holding && key.sinceStrike + dt >= kFocusSeconds) {
+        gaze.x = input.windowX;
+        gaze.y = input.windowY;
       }
     }
-    frame.feedback[kSlotTypingGaze] = v;
+    WriteSlot(frame, kSlotTypingGaze, gaze);
   }
 
   // Key and cell.
   if (target == 0) {
-    if (s >= 0) t = std::min(t + dt, kLongAgo);
+    if (key.key >= 0) key.sinceStrike = std::min(key.sinceStrike + dt, kLongAgo);
   } else {
-    s = static_cast<float>(target);
-    t = k != 0 ? 0.42f : 0.f;
-    b.z = targetCell.column;
-    b.w = targetCell.row;
-    if (a.z == 0) {
-      b.x = targetCell.column;
-      b.y = targetCell.row;
+    key.key = static_cast<float>(target);
+    key.sinceStrike = heldKey != 0 ? kHeldKeyStrikeTime : 0.f;
+    cell.targetColumn = targetCell.column;
+    cell.targetRow = targetCell.row;
+    if (key.engagement == 0) {
+      cell.column = targetCell.column;
+      cell.row = targetCell.row;
     }
   }
-  const float r = s >= 0 ? std::clamp(t - kStrikeSeconds, 0.f, dt) : dt;
-  a.w = (target != 0 || holding) ? 1.f : 1 + std::min(r + e, slots.releaseCap);
-  a.z = std::clamp(std::min(a.z + 8 * engaged, 1.f) - 5 * (dt - engaged), 0.f, 1.f);
-  frame.feedback[slots.key] = {s, t, a.z, a.w};
-  const float q = 1 - std::exp(-24 * dt);
-  b.x += (b.z - b.x) * q;
-  b.y += (b.w - b.y) * q;
-  frame.feedback[slots.cell] = b;
+  const float releaseStep = key.key >= 0 ? std::clamp(key.sinceStrike - kStrikeSeconds, 0.f, dt) : dt;
+  key.onePlusRelease = (target != 0 || holding) ? 1.f : 1 + std::min(releaseStep + released, releaseCap);
+  key.engagement =
+      std::clamp(std::min(key.engagement + kEngageRate * engaged, 1.f) - kWithdrawRate * (dt - engaged), 0.f, 1.f);
+  WriteSlot(frame, slots.key, key);
+  const float follow = 1 - std::exp(-kCellFollowRate * dt);
+  cell.column += (cell.targetColumn - cell.column) * follow;
+  cell.row += (cell.targetRow - cell.row) * follow;
+  WriteSlot(frame, slots.cell, cell);
 }

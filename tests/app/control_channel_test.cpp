@@ -182,6 +182,10 @@ TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead)
       {Command(14, "0"), "0"},
       {Command(3, "1"), "0"},
       {noSender, "0"},
+      {Command(4, "1"), "1"},
+      {Command(4, "10"), "0"},
+      {Command(15, "0"), "1"},
+      {Query(control_message::kPetState), std::to_string(0x20 | 0x10 | 0x04)},
   };
   {
     std::ofstream requests(folders_.scratch / "requests.hex");
@@ -205,15 +209,16 @@ TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead)
   }
 
   // The changes are the pet's own now; another process still cannot make any.
-  EXPECT_EQ(State(), 0x20 | 0x10 | 0x80);
+  EXPECT_EQ(State(), 0x20 | 0x10 | 0x04);
   EXPECT_EQ(ReadId(socket_, control_message::kPetRenderedSkin), "british-blue");
   EXPECT_EQ(ReadId(socket_, control_message::kPetActiveSkin), "british-blue");
   EXPECT_EQ(SendControlFrame(socket_, Command(2, "1"), 4s), 0);
   EXPECT_EQ(SendControlFrame(socket_, Command(1, "classic"), 4s), 0);
-  EXPECT_EQ(State(), 0x20 | 0x10 | 0x80);
+  EXPECT_EQ(State(), 0x20 | 0x10 | 0x04);
   const std::string preferences = ReadWholeText(folders_.data / "Purrkey-GPU" / "window.ini");
   EXPECT_NE(preferences.find("skin=british-blue\r\n"), std::string::npos) << preferences;
-  EXPECT_NE(preferences.find("top=0\r\n"), std::string::npos) << preferences;
+  EXPECT_NE(preferences.find("top=0\r\noffice=1\r\nkeyInk=0\r\nfollowKeyboard=0\r\n"), std::string::npos)
+      << preferences;
 
   // Frames that are not one well-formed request go unanswered.
   Bytes reserved = EncodeControlFrame(Query(control_message::kPetState));
@@ -225,13 +230,13 @@ TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead)
   EXPECT_EQ(RawExchange(socket_, oversized, false), "closed");
   EXPECT_EQ(RawExchange(socket_, Bytes(state.begin(), state.begin() + 20), true), "closed") << "ended early";
   EXPECT_EQ(RawExchange(socket_, Bytes(state.begin(), state.begin() + 20), false), "closed") << "stalled";
-  EXPECT_EQ(RawExchange(socket_, state, true), std::to_string(0x20 | 0x10 | 0x80));
+  EXPECT_EQ(RawExchange(socket_, state, true), std::to_string(0x20 | 0x10 | 0x04));
 
   // The running settings program is asked for the page and closed when the pet ends.
   PickMenuItem(kMenuShapeEditor);
   EXPECT_TRUE(WaitFor([&] { return ReadWholeText(folders_.scratch / "posted.txt") == "32810 2\n"; }, 20s))
       << ReadWholeText(folders_.scratch / "posted.txt");
-  EXPECT_EQ(State(), 0x20 | 0x40 | 0x80);
+  EXPECT_EQ(State(), 0x20 | 0x40 | 0x04);
   pet_->Signal(SIGTERM);
   EXPECT_EQ(pet_->Wait(20s), 0);
   EXPECT_TRUE(WaitFor([&] { return ReadWholeText(folders_.scratch / "posted.txt") == "32810 2\n16 0\n"; }, 10s))

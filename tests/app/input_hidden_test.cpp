@@ -89,7 +89,7 @@ constexpr int kKeysTyped = 24;
 TEST(HiddenPet, KeysTypedOnTheDesktopDoNotReachAHiddenPet) {
   const PetFolders folders = FreshPetFolders("hidden-input");
   PetProcess pet(folders, {});
-  const std::optional<std::string> window = WaitForPetWindow(pet.pid(), 30s);
+  const std::optional<std::string> window = WaitForPetWindow(pet.pid(), kPatience);
   ASSERT_TRUE(window.has_value()) << "no pet window";
 
   // The first item of the pet's menu hides it. A pet busy compiling shaders on a loaded machine
@@ -121,7 +121,7 @@ TEST(HiddenPet, KeysTypedOnTheDesktopDoNotReachAHiddenPet) {
 
   EXPECT_FALSE(pet.Wait(0ms).has_value()) << "the hidden pet ended";
   pet.Signal(SIGTERM);
-  EXPECT_EQ(pet.Wait(20s), 0);
+  EXPECT_EQ(pet.Wait(kPatience), 0);
 }
 
 }  // namespace

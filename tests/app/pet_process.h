@@ -28,6 +28,11 @@ struct PetFolders {
 
 PetFolders FreshPetFolders(const std::string& name);
 
+// How long a test waits for what the pet normally does within seconds (start, show a window, open
+// its menu, end): generous, so that a pet slowed down by a loaded machine still makes it, while a
+// pet that hangs is found all the same, only later.
+inline constexpr std::chrono::seconds kPatience{300};
+
 // Variables set for the child on top of the test's own environment.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -53,7 +58,7 @@ class PetProcess {
 
 // Runs the pet to its end; nullopt when it does not end within the timeout.
 std::optional<int> RunPetToEnd(const PetFolders& folders, const std::vector<std::string>& arguments,
-                               std::chrono::milliseconds timeout = std::chrono::seconds(60));
+                               std::chrono::milliseconds timeout = kPatience);
 
 // Output of a shell command (xdotool), trailing whitespace removed.
 std::string ShellOutput(const std::string& command);

@@ -61,7 +61,7 @@ class PetRun : public ::testing::Test {
  protected:
   void StartPet() {
     pet_ = std::make_unique<PetProcess>(folders_, std::vector<std::string>{});
-    const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), 30s);
+    const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), kPatience);
     ASSERT_TRUE(window.has_value()) << "no pet window";
     window_ = *window;
   }
@@ -78,7 +78,7 @@ TEST_F(PetRun, FirstStartSitsInTheBottomRightCornerAndTerminationSavesItsPlace) 
   StartPet();
   EXPECT_EQ(GeometryOf(window_), (WindowGeometry{1920 - 336 - 18, 1080 - 250 - 18, 336, 250}));
   pet_->Signal(SIGTERM);
-  EXPECT_EQ(pet_->Wait(20s), 0);
+  EXPECT_EQ(pet_->Wait(kPatience), 0);
   const std::string preferences = ReadWholeText(PreferencesFile());
   EXPECT_NE(preferences.find("position=1\r\nx=1566\r\ny=812\r\n"), std::string::npos) << preferences;
 }
@@ -89,28 +89,28 @@ TEST_F(PetRun, ASavedPlaceAndWidthAreKeptInsideTheScreen) {
   StartPet();
   EXPECT_EQ(GeometryOf(window_), (WindowGeometry{1920 - 504, 0, 504, 374}));
   pet_->Signal(SIGINT);
-  EXPECT_EQ(pet_->Wait(20s), 0);
+  EXPECT_EQ(pet_->Wait(kPatience), 0);
 }
 
 TEST_F(PetRun, ASecondStartHandsOverAndTheHiddenPetShowsAgain) {
   StartPet();
   // Hide the pet through its own menu: the first item shows or hides it.
-  ASSERT_TRUE(OpenPetMenu(pet_->pid(), window_, 20s)) << "no menu";
+  ASSERT_TRUE(OpenPetMenu(pet_->pid(), window_, kPatience)) << "no menu";
   ShellOutput("xdotool key Down Return");
-  ASSERT_TRUE(WaitForNoPetWindow(pet_->pid(), 10s)) << "the menu did not hide the pet";
+  ASSERT_TRUE(WaitForNoPetWindow(pet_->pid(), kPatience)) << "the menu did not hide the pet";
 
-  EXPECT_EQ(RunPetToEnd(folders_, {}, 20s), 0);  // the same session: the same runtime folder
-  EXPECT_TRUE(WaitForPetWindow(pet_->pid(), 10s).has_value()) << "the running pet did not show itself";
+  EXPECT_EQ(RunPetToEnd(folders_, {}), 0);  // the same session: the same runtime folder
+  EXPECT_TRUE(WaitForPetWindow(pet_->pid(), kPatience).has_value()) << "the running pet did not show itself";
   EXPECT_FALSE(pet_->Wait(0ms).has_value()) << "the first pet ended";
   pet_->Signal(SIGTERM);
-  EXPECT_EQ(pet_->Wait(20s), 0);
+  EXPECT_EQ(pet_->Wait(kPatience), 0);
 }
 
 TEST_F(PetRun, QuitFromTheMenuEndsNormally) {
   StartPet();
-  ASSERT_TRUE(OpenPetMenu(pet_->pid(), window_, 20s)) << "no menu";
+  ASSERT_TRUE(OpenPetMenu(pet_->pid(), window_, kPatience)) << "no menu";
   ShellOutput("xdotool key Up Return");  // the last item
-  EXPECT_EQ(pet_->Wait(20s), 0);
+  EXPECT_EQ(pet_->Wait(kPatience), 0);
   EXPECT_TRUE(std::filesystem::exists(PreferencesFile()));
 }
 

@@ -58,7 +58,7 @@ TEST(PetSkin, ThePreferredSkinIsDrawnAndAdoptedOrTheClassicCatStandsIn) {
     std::ofstream(preferences) << "[Window]\r\nskin=" << c.id << "\r\n";
 
     PetProcess pet(folders, {});
-    const std::optional<std::string> window = WaitForPetWindow(pet.pid(), 30s);
+    const std::optional<std::string> window = WaitForPetWindow(pet.pid(), kPatience);
     ASSERT_TRUE(window.has_value()) << c.id;
     const double red = RedShare(DrawnWindow(*window));
     if (c.drawnRed)
@@ -67,7 +67,7 @@ TEST(PetSkin, ThePreferredSkinIsDrawnAndAdoptedOrTheClassicCatStandsIn) {
       EXPECT_LT(red, 0.001) << c.id;
 
     pet.Signal(SIGTERM);
-    ASSERT_EQ(pet.Wait(20s), 0) << c.id;
+    ASSERT_EQ(pet.Wait(kPatience), 0) << c.id;
     // Either way the preferences keep naming the skin and take its own shape.
     const std::string saved = ReadWholeText(preferences);
     EXPECT_NE(saved.find("skin=" + std::string(c.id) + "\r\n"), std::string::npos) << saved;

@@ -114,7 +114,7 @@ class PreviewProcess {
     ASSERT_EQ(write(toService_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
 
-  // The next line without its line feed; nullopt when the output ends (or nothing comes for 60 s).
+  // The next line without its line feed; nullopt when the output ends (or nothing comes in time).
   std::optional<std::string> ReadLine() {
     for (;;) {
       if (const std::size_t end = buffered_.find('\n'); end != std::string::npos) {
@@ -123,7 +123,7 @@ class PreviewProcess {
         return line;
       }
       pollfd ready{fromService_, POLLIN, 0};
-      if (poll(&ready, 1, 60000) != 1) return std::nullopt;
+      if (poll(&ready, 1, std::chrono::milliseconds(kPatience).count()) != 1) return std::nullopt;
       char chunk[4096];
       const ssize_t count = read(fromService_, chunk, sizeof chunk);
       if (count <= 0) return std::nullopt;

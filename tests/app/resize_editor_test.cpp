@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 constexpr WindowGeometry kStart{1920 - 336 - 18, 1080 - 250 - 18, 336, 250};
 constexpr WindowGeometry kLifted{kStart.x, 1080 - 250 - 36, 336, 250};
 // The top-left handle dragged 100 left and 74 up grows the pet to 436 logical pixels, its
-// bottom-right corner staying where it was.
+// bottom-right corner staying where it was; half way it is 386 wide.
+constexpr WindowGeometry kHalfGrown{kLifted.x + 336 - 386, kLifted.y + 250 - 287, 386, 287};
 constexpr WindowGeometry kGrown{kLifted.x + 336 - 436, kLifted.y + 250 - 324, 436, 324};
 
 std::optional<std::string> WaitForEditorWindow(pid_t pid, bool shown, std::chrono::milliseconds timeout) {
@@ -34,7 +35,9 @@ std::optional<std::string> WaitForEditorWindow(pid_t pid, bool shown, std::chron
 }
 
 bool WaitForGeometry(const std::string& window, const WindowGeometry& expected) {
-  for (int i = 0; i < 50 && GeometryOf(window) != expected; ++i) std::this_thread::sleep_for(100ms);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (GeometryOf(window) != expected && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
   return GeometryOf(window) == expected;
 }
 
@@ -47,7 +50,7 @@ class ResizeEditorRun : public ::testing::Test {
  protected:
   void SetUp() override {
     pet_ = std::make_unique<PetProcess>(folders_, std::vector<std::string>{});
-    const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), 30s);
+    const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), kPatience);
     ASSERT_TRUE(window.has_value()) << "no pet window";
     window_ = *window;
     ASSERT_TRUE(WaitForGeometry(window_, kStart)) << Describe(GeometryOf(window_));
@@ -55,24 +58,28 @@ class ResizeEditorRun : public ::testing::Test {
 
   void TearDown() override {
     pet_->Signal(SIGTERM);
-    EXPECT_EQ(pet_->Wait(20s), 0);
+    EXPECT_EQ(pet_->Wait(kPatience), 0);
   }
 
   // Through the pet's menu: the item above the separator before the last one.
   std::string OpenEditor() {
-    if (!OpenPetMenu(pet_->pid(), window_, 20s)) return "";
+    if (!OpenPetMenu(pet_->pid(), window_, kPatience)) return "";
     ShellOutput("xdotool key Up Up Return");
-    const std::optional<std::string> editor = WaitForEditorWindow(pet_->pid(), true, 10s);
+    const std::optional<std::string> editor = WaitForEditorWindow(pet_->pid(), true, kPatience);
     return editor.value_or("");
   }
 
-  void DragTopLeftHandle(int dx, int dy) {
+  // Drags the top-left handle 100 left and 74 up, waiting for the pet to follow each step so that
+  // a pet slowed down by a loaded machine still sees the button held at each point.
+  void DragTopLeftHandle() {
     const WindowGeometry pet = GeometryOf(window_);
     const int x = pet.x + 7, y = pet.y + 7;
-    ShellOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + std::to_string(x + dx / 2) + " " +
-                std::to_string(y + dy / 2) + " sleep 0.3 mousemove " + std::to_string(x + dx) + " " +
-                std::to_string(y + dy) + " sleep 0.3 mouseup 1");
+    const auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+    ShellOutput("xdotool mousemove " + at(x, y) + " sleep 0.3 mousedown 1 sleep 0.3 mousemove " + at(x - 50, y - 37));
+    EXPECT_TRUE(WaitForGeometry(window_, kHalfGrown)) << Describe(GeometryOf(window_));
+    ShellOutput("xdotool mousemove " + at(x - 100, y - 74));
+    EXPECT_TRUE(WaitForGeometry(window_, kGrown)) << Describe(GeometryOf(window_));
+    ShellOutput("xdotool mouseup 1");
   }
 
   std::filesystem::path PreferencesFile() const { return folders_.data / "Purrkey-GPU" / "window.ini"; }
@@ -88,18 +95,16 @@ TEST_F(ResizeEditorRun, EscapePutsThePetBackAndEnterKeepsAndSavesTheNewSize) {
   EXPECT_TRUE(WaitForGeometry(window_, kLifted)) << Describe(GeometryOf(window_));
   EXPECT_EQ(GeometryOf(editor), (WindowGeometry{kLifted.x, kLifted.y, 336, 250 + 36}));
 
-  DragTopLeftHandle(-100, -74);
-  EXPECT_TRUE(WaitForGeometry(window_, kGrown)) << Describe(GeometryOf(window_));
+  DragTopLeftHandle();
   ShellOutput("xdotool key Escape");
-  EXPECT_TRUE(WaitForEditorWindow(pet_->pid(), false, 10s).has_value()) << "Escape left the editor open";
+  EXPECT_TRUE(WaitForEditorWindow(pet_->pid(), false, kPatience).has_value()) << "Escape left the editor open";
   EXPECT_TRUE(WaitForGeometry(window_, kStart)) << Describe(GeometryOf(window_));
   EXPECT_FALSE(std::filesystem::exists(PreferencesFile())) << "cancelling saved the preferences";
 
   ASSERT_FALSE(OpenEditor().empty()) << "the editor did not open again";
-  DragTopLeftHandle(-100, -74);
-  EXPECT_TRUE(WaitForGeometry(window_, kGrown)) << Describe(GeometryOf(window_));
+  DragTopLeftHandle();
   ShellOutput("xdotool key Return");
-  EXPECT_TRUE(WaitForEditorWindow(pet_->pid(), false, 10s).has_value()) << "Enter left the editor open";
+  EXPECT_TRUE(WaitForEditorWindow(pet_->pid(), false, kPatience).has_value()) << "Enter left the editor open";
   EXPECT_TRUE(WaitForGeometry(window_, kGrown)) << Describe(GeometryOf(window_));
   const std::string preferences = ReadWholeText(PreferencesFile());
   EXPECT_NE(preferences.find("width=436\r\n"), std::string::npos) << preferences;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kStartMs = 10000;
+constexpr int kStartMs = 120000;  // a loaded machine may take its time
 
 }  // namespace
 

@@ -39,8 +39,11 @@ TEST(VerifySettings, RunsTheSettingsProgramOnTheTestFolderUntilItEnds) {
 }
 
 TEST(VerifySettings, WithoutTheSettingsProgramTheRunFails) {
-  const std::filesystem::path out = FreshFolder("verify-settings-missing") / "out";
-  const ProcessResult result = RunProcess(kPetProgram, {"--verify-settings", out.string()});
+  // A copy of the pet program in a folder without a "settings" folder beside it.
+  const std::filesystem::path folder = FreshFolder("verify-settings-missing");
+  std::filesystem::copy_file(kPetProgram, folder / "Purrkey");
+  const std::filesystem::path out = folder / "out";
+  const ProcessResult result = RunProcess((folder / "Purrkey").string(), {"--verify-settings", out.string()});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(ReadWholeFile(out / "error.txt"), "Purrkey 0x80004005");
 }

@@ -198,7 +198,8 @@ TEST_F(PawsTest, SleepFinishesAHoverButLeavesAHeldKeyAlone) {
 
 TEST(ArcHeight, LiftsAlongTheMoveAndWhenReleased) {
   struct Case {
-    Float4 travel, cell;
+    TrackerTravelSlot travel;
+    TrackerCellSlot cell;
     float release, height;
   };
   const Case cases[] = {

@@ -10,15 +10,15 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-bool Agitated(const Frame& f) { return f.feedback[kSlotReaction].x > 0 || f.headPet.w > 0; }
+bool Agitated(const Frame& f) { return ReadSlot(f, kSlotReaction).elapsed > 0 || f.headPet.w > 0; }
 
 float Attention(const Frame& f) {
-  return std::min(std::max(f.desktopGaze.z, 0.0f), Smoothstep(f.feedback[kSlotMousePaw].w));
+  return std::min(std::max(f.desktopGaze.z, 0.0f), Smoothstep(ReadSlot(f, kSlotMousePaw).onMouse));
 }
 
 bool PawsUnchanged(const Frame& p, const Frame& c) {
-  return SameBits(p.handData, c.handData) && p.feedback[kSlotMouseButtons].x == c.feedback[kSlotMouseButtons].x &&
-         p.feedback[kSlotMouseButtons].y == c.feedback[kSlotMouseButtons].y;
+  const MouseButtonsSlot pb = ReadSlot(p, kSlotMouseButtons), cb = ReadSlot(c, kSlotMouseButtons);
+  return SameBits(p.handData, c.handData) && pb.leftPress == cb.leftPress && pb.rightPress == cb.rightPress;
 }
 
 // The head apart from the blink weight (clockInput.z), which only moves the lids.
@@ -42,9 +42,9 @@ bool TailUnchanged(const Frame& p, const Frame& c) {
 
 FrameDifferences CompareFrames(const Frame& previous, const Frame& current) {
   FrameDifferences d;
-  const Float4& pm = previous.feedback[kSlotMousePosition];
-  const Float4& cm = current.feedback[kSlotMousePosition];
-  d.everything = Agitated(previous) || Agitated(current) || pm.x != cm.x || pm.y != cm.y ||
+  const MousePositionSlot pm = ReadSlot(previous, kSlotMousePosition);
+  const MousePositionSlot cm = ReadSlot(current, kSlotMousePosition);
+  d.everything = Agitated(previous) || Agitated(current) || pm.offsetX != cm.offsetX || pm.offsetY != cm.offsetY ||
                  Attention(previous) != Attention(current);
   d.paws = !PawsUnchanged(previous, current);
   d.head = !HeadUnchanged(previous, current);

@@ -13,7 +13,7 @@ const char* const kScenePassName = "Purrkey / Scene";
 const char* const kInteractionHitPassName = "Purrkey / Interaction hit";
 
 SceneVariant SceneVariantOf(const Frame& frame) {
-  if (frame.feedback[kSlotReaction].x > 0) return kVariantScratch;
+  if (ReadSlot(frame, kSlotReaction).elapsed > 0) return kVariantScratch;
   if (frame.headPet.w > 0) return kVariantPetting;
   return kVariantNormal;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// The preferences panel: the window's appearance choice and the About button. The pet's own
+// switches join it later.
+#include <QWidget>
+
+#include "settings/app/appearance.h"
+
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+class PreferencesPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PreferencesPage(QWidget* parent = nullptr);
+
+  // Checks the option of `appearance` without reporting it as a change.
+  void ShowAppearance(Appearance appearance);
+  QPushButton* aboutButton() const { return about_; }
+  // Where further sections of the page go.
+  QVBoxLayout* sections() const { return sections_; }
+
+ signals:
+  void AppearanceChosen(Appearance appearance);
+  void AboutClicked();
+
+ private:
+  QRadioButton* system_;
+  QRadioButton* light_;
+  QRadioButton* dark_;
+  QPushButton* about_;
+  QVBoxLayout* sections_;
+};

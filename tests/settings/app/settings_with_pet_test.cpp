@@ -1,0 +1,178 @@
+// The two programs together on the private X server: "皮肤库…" from the pet's own menu opens the
+// settings window on the gallery with a thumbnail in every visible tile; double-clicking another
+// built-in skin there changes the cat on screen; quitting the pet closes the settings window.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "pet/app/pet_menu.h"
+#include "platform/control_client.h"
+#include "settings/link/pet_connection.h"
+#include "tests/app/pet_process.h"
+#include "tests/app/window_pixels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return condition();
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+std::optional<fs::path> SocketMatching(const fs::path& folder, const std::string& pattern) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    if (std::regex_match(entry.path().filename().string(), std::regex(pattern))) return entry.path();
+  return std::nullopt;
+}
+
+// The key presses that reach the menu item from the opened menu (the first Down lands on the first
+// item; separators are skipped).
+std::string DownsTo(int id) {
+  std::string keys;
+  for (const PetMenuItem& item : BuildPetMenu(true, true, false, false)) {
+    if (item.separator) continue;
+    keys += " Down";
+    if (item.id == id) return keys;
+  }
+  return keys;
+}
+
+struct TileBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The gallery's thumbnail areas on a screenshot of the settings window: the thumbnail is drawn on
+// the backdrop colour, which shows in a band across the area's top. An area counts as showing a
+// thumbnail when it holds many colours (a placeholder is the backdrop with three grey dots).
+std::vector<TileBox> ThumbnailAreas(const WindowPixels& pixels, std::uint32_t backdrop, int* shown) {
+  const auto at = [&](int x, int y) { return pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x]; };
+  struct Run {
+    int x, y, width;
+  };
+  std::vector<Run> runs;
+  std::map<int, int> widths;
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width;) {
+      int end = x;
+      while (end < pixels.width && at(end, y) == backdrop) ++end;
+      if (end - x >= 80) {
+        runs.push_back({x, y, end - x});
+        ++widths[end - x];
+      }
+      x = std::max(end, x + 1);
+    }
+  // The areas' own width is the commonest run; narrower runs are rows the drawing interrupts.
+  const int width = std::max_element(widths.begin(), widths.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  std::vector<TileBox> areas;
+  *shown = 0;
+  for (const Run& run : runs) {
+    if (std::abs(run.width - width) > 2) continue;
+    const bool inside = std::any_of(areas.begin(), areas.end(), [&](const TileBox& box) {
+      return run.x >= box.x - 4 && run.x <= box.x + 4 && run.y >= box.y && run.y < box.y + box.height;
+    });
+    if (inside) continue;
+    int bottom = run.y;  // the area runs down while its left edge stays backdrop
+    while (bottom + 1 < pixels.height && at(run.x + 2, bottom + 1) == backdrop) ++bottom;
+    const TileBox box{run.x, run.y, run.width, bottom - run.y + 1};
+    if (box.height < width / 2) continue;
+    areas.push_back(box);
+    std::set<std::uint32_t> colours;
+    for (int j = box.y; j < box.y + box.height; j += 2)
+      for (int i = box.x; i < box.x + box.width; i += 2) colours.insert(at(i, j));
+    if (colours.size() > 60) ++*shown;
+  }
+  return areas;
+}
+
+// A failing picture saved where it outlives the test's folders.
+std::string SavedForLooking(const std::string& window) {
+  const WindowPixels pixels = ReadWindowPixels(window);
+  QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x) image.setPixel(x, y, pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x]);
+  const std::string path = "/tmp/purrkey-settings-with-pet-" + std::to_string(getpid()) + ".png";
+  image.save(QString::fromStdString(path));
+  return path;
+}
+
+TEST(SettingsWithPet, GalleryFromThePetsMenuSwitchesTheCatAndClosesWithThePet) {
+  PetFolders folders = FreshPetFolders("settings-gallery");
+  PetProcess pet(folders, {});
+  const std::optional<std::string> petWindow = WaitForPetWindow(pet.pid(), 30s);
+  ASSERT_TRUE(petWindow) << "no pet window";
+  std::optional<fs::path> control;
+  ASSERT_TRUE(WaitFor([&] { return (control = SocketMatching(folders.runtime, "Purrkey-[0-9]+\\.ctl")).has_value(); }, 10s));
+  const std::string handle = std::regex_replace(control->filename().string(), std::regex("Purrkey-([0-9]+)\\.ctl"), "$1");
+  const PetConnection first(QString::fromStdString(handle), folders.runtime);
+  ASSERT_TRUE(WaitFor([&] { return first.State() != 0; }, 20s)) << "the pet does not answer";
+  EXPECT_EQ(first.ActiveSkin(true), "classic");
+  std::this_thread::sleep_for(1s);  // the cat settles
+  const WindowPixels before = ReadWindowPixels(*petWindow);
+
+  ASSERT_TRUE(OpenPetMenu(pet.pid(), *petWindow, 20s)) << "no menu";
+  ShellOutput("xdotool key" + DownsTo(kMenuSkinLibrary) + " Return");
+  std::optional<fs::path> settingsSocket;
+  ASSERT_TRUE(WaitFor([&] {
+    return (settingsSocket = SocketMatching(folders.runtime, "Purrkey\\.Settings-[0-9]+\\.ctl")).has_value();
+  }, 30s)) << "no settings window";
+  // The pet names its socket after its window's id when it starts the settings program.
+  control = SocketMatching(folders.runtime, "Purrkey-[0-9]+\\.ctl");
+  ASSERT_TRUE(control);
+  const PetConnection link(
+      QString::fromStdString(std::regex_replace(control->filename().string(), std::regex("Purrkey-([0-9]+)\\.ctl"), "$1")),
+      folders.runtime);
+  const std::string settingsPid =
+      std::regex_replace(settingsSocket->filename().string(), std::regex("Purrkey\\.Settings-([0-9]+)\\.ctl"), "$1");
+  std::string settingsWindow;
+  ASSERT_TRUE(WaitFor([&] {
+    settingsWindow = ShellOutput("xdotool search --onlyvisible --pid " + settingsPid + " 2>/dev/null | head -1");
+    return !settingsWindow.empty();
+  }, 20s));
+  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool getwindowname " + settingsWindow) == "皮肤库 - Purrkey 设置"; }, 10s))
+      << ShellOutput("xdotool getwindowname " + settingsWindow);
+
+  // Every visible tile gets its thumbnail (light look: backdrop #EEEFF3).
+  std::vector<TileBox> areas;
+  int shown = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    areas = ThumbnailAreas(ReadWindowPixels(settingsWindow), 0xEEEFF3, &shown);
+    return areas.size() >= 10 && shown == static_cast<int>(areas.size());
+  }, 60s)) << areas.size() << " areas, " << shown << " with thumbnails; the window is in " << SavedForLooking(settingsWindow);
+
+  // The second tile of the built-in view is chinese-calico, after classic (featured order): the
+  // top row, second column.
+  ASSERT_GE(areas.size(), 10u);
+  const int topRow = std::min_element(areas.begin(), areas.end(), [](const TileBox& a, const TileBox& b) { return a.y < b.y; })->y;
+  std::vector<int> columns;
+  for (const TileBox& box : areas)
+    if (std::none_of(columns.begin(), columns.end(), [&](int x) { return std::abs(x - box.x) < 6; })) columns.push_back(box.x);
+  std::sort(columns.begin(), columns.end());
+  ASSERT_EQ(columns.size(), 5u);
+  const WindowGeometry settings = GeometryOf(settingsWindow);
+  const TileBox second{columns[1], topRow, areas[0].width, areas[0].height};
+  ShellOutput("xdotool mousemove " + std::to_string(settings.x + second.x + second.width / 2) + " " +
+              std::to_string(settings.y + second.y + second.height / 2) + " click --repeat 2 --delay 80 1");
+  EXPECT_TRUE(WaitFor([&] { return link.ActiveSkin(true) == "chinese-calico"; }, 20s))
+      << link.ActiveSkin(true).toStdString() << "; the window is in " << SavedForLooking(settingsWindow);
+  std::this_thread::sleep_for(1s);
+  EXPECT_NE(ReadWindowPixels(*petWindow), before) << "the cat looks the same";
+
+  ASSERT_TRUE(OpenPetMenu(pet.pid(), *petWindow, 20s)) << "no menu";
+  ShellOutput("xdotool key Up Return");  // 退出
+  EXPECT_EQ(pet.Wait(20s), 0);
+  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool search --pid " + settingsPid + " 2>/dev/null").empty(); }, 15s))
+      << "the settings window stayed";
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(*settingsSocket); }, 15s));
+}
+
+}  // namespace
