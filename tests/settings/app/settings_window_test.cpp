@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -239,6 +240,30 @@ TEST_F(SettingsWindowTest, TheAppearanceChoiceLooksAndIsStored) {
   EXPECT_GT(window.palette().color(QPalette::Window).lightness(), 128);
   Find<QRadioButton>(&window, "Appearance_Dark")->click();
   EXPECT_EQ(ReadText(data_ / "settings-appearance.txt"), "Dark");
+}
+
+// "Follow the system" asks the desktop's settings portal and follows its changes while it runs.
+TEST_F(SettingsWindowTest, TheSystemChoiceFollowsTheDesktopsPreference) {
+  QProcess portal;
+  portal.start(QStringLiteral(FAKE_PORTAL_PROGRAM), {QStringLiteral("1")});  // prefers dark
+  ASSERT_TRUE(portal.waitForReadyRead(10000));
+  ASSERT_EQ(portal.readLine().trimmed(), "ready");
+  MainWindow& window = Open(false, QString());
+  EXPECT_TRUE(Find<QRadioButton>(&window, "Appearance_System")->isChecked());
+  EXPECT_LT(window.palette().color(QPalette::Window).lightness(), 128);
+  EXPECT_EQ(WindowProperty(&window, "_GTK_THEME_VARIANT"), "dark");
+
+  portal.write("2\n");  // now prefers light
+  EXPECT_TRUE(PumpUntil([&] { return window.palette().color(QPalette::Window).lightness() > 128; }));
+  EXPECT_EQ(WindowProperty(&window, "_GTK_THEME_VARIANT"), "light");
+  // A chosen look no longer follows the desktop.
+  Find<QRadioButton>(&window, "Appearance_Light")->click();
+  portal.write("1\n");
+  ASSERT_TRUE(portal.waitForReadyRead(5000));
+  PumpFor(300);
+  EXPECT_GT(window.palette().color(QPalette::Window).lightness(), 128);
+  portal.kill();
+  portal.waitForFinished();
 }
 
 TEST_F(SettingsWindowTest, AppearanceFileFailuresAreShownInTheWarningBar) {
