@@ -384,6 +384,35 @@ TEST_F(SettingsWindowTest, SearchBreedsAndFavorites) {
   EXPECT_EQ(Find<QLabel>(&window, "EmptyText")->text(), "还没有收藏");
 }
 
+TEST_F(SettingsWindowTest, AFavouriteThatCannotBeSavedIsUndoneAndReported) {
+  std::ofstream(data_ / "favorite-skins.txt", std::ios::binary) << "ragdoll\r\n";
+  chmod((data_ / "favorite-skins.txt").c_str(), 0444);  // not replaced, for any user
+  answers_.state = 0x30;
+  MainWindow& window = Open();
+  WaitForGallery();
+  SkinTile* bombay = Tile("bombay");
+  QTest::mouseClick(bombay->star(), Qt::LeftButton);
+  EXPECT_EQ(window.warningBar()->title(), "收藏未保存");
+  EXPECT_EQ(window.warningBar()->message(), "拒绝访问。");
+  EXPECT_FALSE(bombay->star()->isChecked());
+  EXPECT_FALSE(bombay->card()->favorite);
+  EXPECT_TRUE(Tile("ragdoll")->star()->isChecked());
+  EXPECT_EQ(ReadText(data_ / "favorite-skins.txt"), "ragdoll\r\n");
+}
+
+TEST_F(SettingsWindowTest, ABrokenLibraryKeepsTheBuiltInSkinsAndItsFile) {
+  const std::string broken = R"({"version": 1, "overrides": {}, "items": [)";
+  std::ofstream(data_ / "SkinLibrary.json", std::ios::binary) << broken;
+  answers_.state = 0x30;
+  MainWindow& window = Open();
+  WaitForGallery();
+  EXPECT_EQ(window.gallery()->cards().size(), 20u);
+  EXPECT_EQ(window.warningBar()->title(), "部分皮肤未能读取");
+  EXPECT_TRUE(window.warningBar()->message().contains("皮肤库文件不完整或格式无效，已保留原文件。"))
+      << window.warningBar()->message().toStdString();
+  EXPECT_EQ(ReadText(data_ / "SkinLibrary.json"), broken);
+}
+
 TEST_F(SettingsWindowTest, KeyboardMovesBetweenTilesAndEnterApplies) {
   answers_.state = 0x30;
   MainWindow& window = Open();
