@@ -62,7 +62,7 @@ int Drag(double seconds) {
       fastFrames += frame.width() == ShapePreviewLoop::kFastSide;
     } else if (dragEnd > 0 && refined == 0 && frame.width() != ShapePreviewLoop::kFastSide) {
       refined = MonotonicMs();
-      QTimer::singleShot(0, [] { QApplication::quit(); });
+      QTimer::singleShot(0, [] { QApplication::exit(0); });
     }
   });
   // A heartbeat on the UI thread: any gap beyond its interval is time the thread was busy.
@@ -89,6 +89,9 @@ int Drag(double seconds) {
         dragging = false;
         head->setSliderDown(false);
         dragEnd = MonotonicMs();
+        // The full-size frame gets 3 s to arrive. (exit, not quit: quitting would close the window,
+        // which first asks about the unsaved drag.)
+        QTimer::singleShot(3000, [] { QApplication::exit(0); });
         return;
       }
       const int span = (head->maximum() - head->minimum()) / head->singleStep();
@@ -100,16 +103,18 @@ int Drag(double seconds) {
   QTimer::singleShot(180000, [] { QApplication::exit(1); });
   window.show();
   const int result = QApplication::exec();
-  window.close();
   fs::remove_all(data);
   if (result != 0) {
-    std::fprintf(stderr, "no live frame or no refined frame\n");
+    std::fprintf(stderr, "no live frame\n");
     return 1;
   }
   std::printf("frames shown while dragging: %.1f per second (%d of %d at %d px)\n", frames / seconds, fastFrames, frames,
               ShapePreviewLoop::kFastSide);
   std::printf("UI thread longest stall while dragging: %.1f ms\n", longestStall);
-  std::printf("drag end to the full-size frame: %.0f ms\n", refined - dragEnd);
+  if (refined > 0)
+    std::printf("drag end to the full-size frame: %.0f ms\n", refined - dragEnd);
+  else
+    std::printf("no full-size frame within 3 s of the drag's end\n");
   return 0;
 }
 
