@@ -51,6 +51,7 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 # runs FUZZ_SECONDS on its seed corpus (copied, so the corpus in the repository stays small).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 
 $(FUZZ_BUILD)/build.ninja:
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -58,7 +59,7 @@ $(FUZZ_BUILD)/build.ninja:
 
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	bash tests/fuzz/run-all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	bash tests/fuzz/run-all.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) out

@@ -9,6 +9,7 @@ packages=(
   libx11-dev libxi-dev libxdamage-dev libxkbcommon-dev libxkbcommon-x11-dev
   nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth xdotool dbus dbus-x11
   fonts-noto-cjk fonts-dejavu-core fonts-comfortaa
   python3

@@ -36,7 +36,7 @@ class PetSkinSwitchHost : public SkinSwitchHost {
   void WakeAfterSkinChange() override {
     if (!app_.shownAndRunning()) return;
     FrameDueNow(app_);
-    KeepAwake(app_, 0.15);
+    KeepAwake(app_, kAwakeAfterSkinChange);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "pet/app/frame_tick.h"
 #include "pet/behaviour/behaviour_step.h"
 #include "pet/render/pet_state.h"
+#include "pet/skins/skin_switch.h"
 
 namespace {
 // The simulated desktop: one screen, the pet window wherever the pointer's two positions put it.
@@ -16,6 +17,24 @@ constexpr std::int32_t kDragDistance = 4;
 std::int32_t ScreenPixel(float units, std::int32_t extent) {
   return static_cast<std::int32_t>(std::lround(units * static_cast<float>(extent - 1)));
 }
+
+// Punctuation keys as a US keyboard types them; letters and digits are labelled by their key.
+class UsKeyboardLayout : public KeyboardLayout {
+ public:
+  char32_t Character(std::uint32_t virtualKey, bool shift) const override {
+    constexpr struct {
+      std::uint32_t key;
+      char32_t plain, shifted;
+    } kKeys[] = {{0xBA, U';', U':'},  {0xBB, U'=', U'+'}, {0xBC, U',', U'<'}, {0xBD, U'-', U'_'},
+                 {0xBE, U'.', U'>'},  {0xBF, U'/', U'?'}, {0xC0, U'`', U'~'}, {0xDB, U'[', U'{'},
+                 {0xDC, U'\\', U'|'}, {0xDD, U']', U'}'}, {0xDE, U'\'', U'"'}};
+    constexpr char32_t kShiftedDigits[] = U")!@#$%^&*(";
+    if (virtualKey >= '0' && virtualKey <= '9') return shift ? kShiftedDigits[virtualKey - '0'] : virtualKey;
+    for (const auto& k : kKeys)
+      if (k.key == virtualKey) return shift ? k.shifted : k.plain;
+    return 0;
+  }
+};
 }  // namespace
 
 // The system as the input state sees it: the script's pointer, keys held as the script left
@@ -143,6 +162,12 @@ void ReferenceFrameLoop::KeepAwake(double now, double seconds) {
     CatchUpSleep(pet_.frameState.current, *slept);
 }
 
+void ReferenceFrameLoop::WakeAfterSkinChange(double now) {
+  now_ = now;
+  schedule_.nextDue = now;
+  KeepAwake(now, kAwakeAfterSkinChange);
+}
+
 void ReferenceFrameLoop::RenderFrame(double now) {
   now_ = now;
   const double step = FrameStep(schedule_, now);
@@ -163,9 +188,9 @@ void ReferenceFrameLoop::RenderFrame(double now) {
     input.pressX = pressX_;
     input.pressY = pressY_;
   };
-  tick.flushKeyLabels = [this] {
-    labels_ += static_cast<int>(input_.KeyInk().Entries().size());
-    input_.KeyInk().Clear();
+  tick.flushKeyLabels = [this, now] {
+    static const UsKeyboardLayout layout;
+    labels_ += keyInkLabels_.Flush(input_.KeyInk(), layout, pet_.frameState.current, now);
   };
   const bool wasSleeping = schedule_.sleeping;
   RunFrameTick(pet_, input_, schedule_, tick);

@@ -9,6 +9,7 @@
 
 #include "pet/app/frame_schedule.h"
 #include "pet/behaviour/input_state.h"
+#include "pet/behaviour/key_ink_labels.h"
 
 class PetState;
 
@@ -48,6 +49,8 @@ class ReferenceFrameLoop {
 
   // Frames at full rate until at least now + seconds; a sleeping loop catches the paws up first.
   void KeepAwake(double now, double seconds);
+  // As the pet after switching skins: a frame due now, and awake for a moment.
+  void WakeAfterSkinChange(double now);
 
   // One frame at `now` whether or not one is due, then the loop schedules on as after any frame.
   void RenderFrame(double now);
@@ -78,7 +81,8 @@ class ReferenceFrameLoop {
   bool keyInk_ = true;
   bool followKeyboard_ = true;
   int sleeps_ = 0;
-  int labels_ = 0;
+  int labels_ = 0;  // labels made, not keys queued: a key without a glyph makes none
+  KeyInkLabels keyInkLabels_;
   double lastRendered_ = 0;
   bool renderedAny_ = false;
 };

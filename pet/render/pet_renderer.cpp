@@ -483,8 +483,11 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 }
 
 HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) {
-  const int changeClass = forceFull ? kChangeAll : ClassifyFrameChange(previous, current);
-  const ChangeBoxes tight = forceFull ? ChangeBoxes{} : BoxesOfChange(previous, current);
+  // A new skin changes every pixel while the frame block may stay the same.
+  const bool full = forceFull || skinApplied_;
+  skinApplied_ = false;
+  const int changeClass = full ? kChangeAll : ClassifyFrameChange(previous, current);
+  const ChangeBoxes tight = full ? ChangeBoxes{} : BoxesOfChange(previous, current);
   const int presentType = present ? kRenderAndPresent : kRenderOnly;
   if (changeClass == kChangeNothing && presentType != kRenderOnly && state_.compositionMode) {
     lastFrame_ = FrameReport{changeClass, false, Int4{}, 0, false, false};
@@ -660,6 +663,7 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   glBindSampler(kHindPanelsUnit, clampSampler_.id());
   state_.lastPresentType = 0;
   state_.bakesDirty = true;
+  skinApplied_ = true;
   return TakeGlError();
 }
 

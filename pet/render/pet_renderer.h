@@ -183,6 +183,7 @@ class PetRenderer : public FrameRenderer {
   GlObject coatPanelsTexture_;
   GlObject limbPanels_;
   GlObject hindPanels_;
+  bool skinApplied_ = false;  // since the last frame: the next one is drawn and classed in full
 
   std::unique_ptr<GpuTiming> timing_;
   PresentLayer* presentLayer_ = nullptr;

@@ -10,6 +10,8 @@
 #include "pet/skins/skin_choice.h"
 
 // What a skin change touches around the skin model; the pet application implements it.
+constexpr double kAwakeAfterSkinChange = 0.15;  // seconds
+
 class SkinSwitchHost {
  public:
   virtual ~SkinSwitchHost() = default;
@@ -23,6 +25,7 @@ class SkinSwitchHost {
   virtual void DiscardPreferencesTemp(const std::filesystem::path& temp) = 0;
   virtual void SetActiveShape(const Shape& shape) = 0;
   // The next frame is due at once and the loop stays awake briefly.
+  // Frame due now, awake for kAwakeAfterSkinChange, so that the new skin shows at once.
   virtual void WakeAfterSkinChange() = 0;
 };
 

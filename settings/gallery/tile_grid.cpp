@@ -76,14 +76,18 @@ void TileGrid::ScrollTo(SkinTile* tile) {
   ensureWidgetVisible(tile, 0, 0);
 }
 
-std::vector<SkinTile*> TileGrid::RealisedTiles() const {
-  std::vector<SkinTile*> realised;
+std::vector<SkinTile*> TileGrid::TilesWithin(int extraBelow) const {
+  std::vector<SkinTile*> tiles;
   const int top = verticalScrollBar()->value();
-  const int bottom = top + viewport()->height() + static_cast<int>(fit_.itemHeight);
+  const int bottom = top + viewport()->height() + extraBelow;
   for (SkinTile* tile : shown_)
-    if (tile->geometry().bottom() >= top && tile->geometry().top() <= bottom) realised.push_back(tile);
-  return realised;
+    if (tile->geometry().bottom() >= top && tile->geometry().top() < bottom) tiles.push_back(tile);
+  return tiles;
 }
+
+std::vector<SkinTile*> TileGrid::RealisedTiles() const { return TilesWithin(static_cast<int>(fit_.itemHeight)); }
+
+std::vector<SkinTile*> TileGrid::VisibleTiles() const { return TilesWithin(0); }
 
 void TileGrid::Navigate(SkinTile* tile, int key) {
   const auto it = std::find(shown_.begin(), shown_.end(), tile);

@@ -21,6 +21,8 @@ class TileGrid : public QScrollArea {
   void ScrollTo(SkinTile* tile);
   // Tiles that intersect the viewport, top left first, with one more row below.
   std::vector<SkinTile*> RealisedTiles() const;
+  // Tiles that intersect the viewport.
+  std::vector<SkinTile*> VisibleTiles() const;
   const TileFit& fit() const { return fit_; }
 
   // Moves the focus from `tile` as the key says.
@@ -36,6 +38,7 @@ class TileGrid : public QScrollArea {
 
  private:
   void Relayout();
+  std::vector<SkinTile*> TilesWithin(int extraBelow) const;
 
   QWidget* content_;
   std::vector<SkinTile*> shown_;

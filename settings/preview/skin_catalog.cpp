@@ -242,13 +242,15 @@ void SkinCatalog::RetireService(bool kill) {
   process_ = nullptr;
 }
 
-void SkinCatalog::RenderAsync(int index, const std::optional<Shape>& shape, ImageCallback done) {
+void SkinCatalog::RenderAsync(int index, const std::optional<Shape>& shape, ImageCallback done,
+                              CurrentTest isCurrent) {
   Request request;
   request.line = QByteArray::number(index);
   if (shape) request.line += "|0|" + ShapeField(*shape).toLatin1();
   request.file = shape ? QStringLiteral("shape.png") : QString::number(index) + QStringLiteral(".png");
+  request.isCurrent = std::move(isCurrent);
   request.done = std::move(done);
-  Enqueue(std::move(request), false);
+  Enqueue(std::move(request));
 }
 
 void SkinCatalog::RenderShapeAsync(int index, int camera, const Shape& shape, int side, CurrentTest isCurrent,
@@ -259,20 +261,21 @@ void SkinCatalog::RenderShapeAsync(int index, int camera, const Shape& shape, in
   else request.file = QStringLiteral("shape.png");
   request.line += ShapeField(shape).toLatin1();
   request.side = side;
+  request.live = true;
   request.isCurrent = std::move(isCurrent);
   request.done = std::move(done);
-  Enqueue(std::move(request), true);
+  Enqueue(std::move(request));
 }
 
-void SkinCatalog::Enqueue(Request request, bool first) {
+void SkinCatalog::Enqueue(Request request) {
   if (disposed_ || broken_ || (!loaded_ && phase_ == Phase::kStopped)) {
     Deliver(request.done, {}, kServiceClosed);
     return;
   }
   // Live frames overtake waiting thumbnails, but not each other.
   auto at = queue_.end();
-  if (first)
-    at = std::find_if(queue_.begin(), queue_.end(), [](const Request& waiting) { return !waiting.isCurrent; });
+  if (request.live)
+    at = std::find_if(queue_.begin(), queue_.end(), [](const Request& waiting) { return !waiting.live; });
   queue_.insert(at, std::move(request));
   Pump();
 }

@@ -56,8 +56,9 @@ class SkinCatalog : public QObject {
   QString temporaryFolder() const;
   qint64 serviceProcessId() const;  // 0 while no service runs
 
-  // A gallery thumbnail (504 × 374) of the skin with its own shape, or with the given shape.
-  void RenderAsync(int index, const std::optional<Shape>& shape, ImageCallback done);
+  // A gallery thumbnail (504 × 374) of the skin with its own shape, or with the given shape. An
+  // `isCurrent` test (for example "the tile is still visible") lets a waiting thumbnail be skipped.
+  void RenderAsync(int index, const std::optional<Shape>& shape, ImageCallback done, CurrentTest isCurrent = nullptr);
   // A live frame (side × side) for the shape editor, camera 1 (whole cat) or 2 (face). `isCurrent`
   // is asked before the request is sent and after its reply; when it says no, the result is none.
   // Live frames go before waiting thumbnails.
@@ -82,6 +83,7 @@ class SkinCatalog : public QObject {
     QByteArray line;
     QString file;  // the PNG to read, or empty for a shared-memory frame
     int side = 0;
+    bool live = false;  // a live frame, which goes before waiting thumbnails
     CurrentTest isCurrent;
     ImageCallback done;
   };
@@ -96,7 +98,7 @@ class SkinCatalog : public QObject {
   void OnServiceEnded(const QString& message);
   void Abandon(const QString& message);  // kills the service and reports it ended
   void RetireService(bool kill);
-  void Enqueue(Request request, bool first);
+  void Enqueue(Request request);
   void Pump();
   void FailAll(const QString& message);
   void Deliver(const ImageCallback& done, const QImage& image, const QString& error);

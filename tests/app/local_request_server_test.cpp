@@ -31,9 +31,14 @@ PostedMessage Message(std::uint32_t number) {
   return message;
 }
 
-std::size_t OpenDescriptors() {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                std::filesystem::directory_iterator()));
+// Sockets only: Qt may open other descriptors (timers, wake-ups) at any time.
+std::size_t OpenSockets() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    count += std::filesystem::read_symlink(entry.path(), error).string().starts_with("socket:");
+  }
+  return count;
 }
 
 // Connects without waiting for the server to accept; -1 when its queue is full.
@@ -84,13 +89,13 @@ TEST(PostedMessageListener, SilentClientsTakeFewDescriptorsAndTheirTurnEnds) {
   const std::filesystem::path path = UniqueSocketPath("silent");
   std::vector<std::uint32_t> received;
   PostedMessageListener listener(path, [&](const PostedMessage& message) { received.push_back(message.message); });
-  const std::size_t before = OpenDescriptors();
+  const std::size_t before = OpenSockets();
   std::vector<int> silent;
   for (int i = 0; i < 12; ++i)
     if (const int fd = ConnectWithoutWaiting(path); fd >= 0) silent.push_back(fd);
   ASSERT_EQ(silent.size(), 12u);
   PumpUntil([] { return false; }, 300ms);
-  EXPECT_LE(OpenDescriptors(), before + silent.size() + 8) << "at most eight connections are read at once";
+  EXPECT_LE(OpenSockets(), before + silent.size() + 8) << "at most eight connections are read at once";
 
   ASSERT_TRUE(PostToSocket(path, Message(3)));  // queued behind the silent ones
   EXPECT_TRUE(PumpUntil([&] { return !received.empty(); }, 10s));

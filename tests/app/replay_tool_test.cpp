@@ -80,6 +80,9 @@ TEST(ReplayTool, MalformedLinesStopWithTheirLineNumber) {
       {"key 0 65 sideways\n", 1, "'down' or 'up'"},
       {"key 0 -3 down\n", 1, "whole number"},
       {"button 0 middle down\n", 1, "'left' or 'right'"},
+      {"size 96 72\nrun 100000\n", 2, "at most 3600 s"},
+      {"frames 0 3600.5 1\n", 1, "at most 3600 s"},
+      {"frames 0 300 60\nframes 300 600.01 60\n", 2, "more than 36000 frames"},
   };
   const std::filesystem::path folder = FreshFolder("replay-malformed");
   for (const Case& c : cases) {
@@ -238,6 +241,9 @@ class CustomSkinFolder {
     const std::string redCat = "<skin version=\"1\" id=\"ID\" name=\"红猫\" fur=\"#ff0000\" cheek=\"#ff0000\" "
                                "eyes=\"#ff0000\" nose=\"#ff0000\" tail=\"#ff0000\" MAP/>";
     std::ofstream(skins / "red.xml") << ReplaceWord(ReplaceWord(redCat, "ID", "red"), "MAP", "");
+    std::string blueCat = ReplaceWord(ReplaceWord(redCat, "ID", "blue"), "MAP", "");
+    for (std::size_t at; (at = blueCat.find("#ff0000")) != std::string::npos;) blueCat.replace(at, 7, "#0000ff");
+    std::ofstream(skins / "blue.xml") << blueCat;
     std::ofstream(skins / "broken.xml") << ReplaceWord(ReplaceWord(redCat, "ID", "broken-map"), "MAP", "map=\"junk.png\"");
     std::ofstream(skins / "junk.png") << "not a picture";
     if (const char* previous = std::getenv("XDG_DATA_HOME")) previous_ = previous;
@@ -295,6 +301,26 @@ TEST(ReplayTool, SkinsComeFromTheCatalogueAndARefusedOneFailsTheRun) {
       EXPECT_NE(result.errorOutput.find(c.says), std::string::npos) << result.errorOutput;
     }
   }
+}
+
+// Two skins with the same shape: the frame block does not change, every pixel does.
+TEST(ReplayTool, ASwitchToASkinOfTheSameShapeIsDrawnAtOnceAndInFull) {
+  const CustomSkinFolder customSkins;
+  const std::filesystem::path out = FreshFolder("replay-switch");
+  const std::filesystem::path script = out / "script.txt";
+  std::ofstream(script) << "size 160 120\nskin red\npng 0 red\nskin blue\npng 0 blue\n"
+                           "run 30\nskin red\nrun 30.1\nskin blue\npng 30.1 blue-again\nend 30.1\n";
+  const ProcessResult result = Replay(script.string(), out / "out");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  for (const auto& [name, red] : {std::pair{"red", true}, {"blue", false}, {"blue-again", false}}) {
+    const QImage picture(QString::fromStdString((out / "out" / (std::string(name) + ".png")).string()));
+    EXPECT_EQ(RedShareOfDrawn(picture) > 0.2, red) << name;
+  }
+  std::vector<std::string> classesAtSwitches;
+  for (const auto& row : ReadFrameTable(out / "out" / "frames.csv").rows)
+    if (row.at("t") == "0" || row.at("t") == "30" || row.at("t") == "30.1") classesAtSwitches.push_back(row.at("change"));
+  EXPECT_EQ(classesAtSwitches, (std::vector<std::string>{"0", "0", "0", "0"}))
+      << "one full frame for each switch, the one at 30 s although the pet was asleep";
 }
 
 TEST(ReplayTool, APictureThatCannotBeWrittenEndsTheRunWithTheErrorReport) {

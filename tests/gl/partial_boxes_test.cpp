@@ -1,9 +1,11 @@
 // Frames shaded only inside their change boxes against a full redraw of the same frame, with the
-// real scene shaders: a blink, and a blink while the tail moves.
+// real scene shaders: a blink, a blink while the tail moves, a paw striking a key while the head
+// turns towards it, a click on the computer mouse.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "pet/behaviour/key_cell_projection.h"
 #include "pet/render/logic/change_boxes.h"
 #include "renderer_fixture.h"
 
@@ -33,18 +35,32 @@ class PartialBoxes : public ::testing::Test {
     return pixels;
   }
 
-  // Renders `next` after `base_` as the frame loop does, then the same block in full.
+  // Renders `next` after `base_` as the frame loop does, then the same block in full. boxes: how
+  // many boxes the partial frame must have been shaded in, -1 for any number.
   void ExpectSameAsFullRedraw(const Frame& next, int boxes) {
     ASSERT_EQ(renderer_->RenderFrame(base_, next, false, true), S_OK);
     const FrameReport report = renderer_->lastFrame();
     EXPECT_TRUE(report.partial);
-    EXPECT_EQ(report.boxCount, boxes);
+    if (boxes >= 0) EXPECT_EQ(report.boxCount, boxes);
     const Pixels partial = BackBuffer();
     ASSERT_EQ(renderer_->RenderFrame(kW, kH, next, kRenderAndPresent, 0, false), S_OK);
     const Pixels full = BackBuffer();
     long differing = 0;
     for (std::size_t i = 0; i < full.size(); ++i) differing += partial[i] != full[i];
     EXPECT_EQ(differing, 0);
+  }
+
+  // The cat's left paw over the key at (column, row centre), lowered by `down` camera units
+  // towards it and dipping it by `dip`.
+  Frame Striking(float column, float row, float down, float dip) const {
+    Frame f = base_;
+    const CameraPoint desk = ProjectKeyCell(column, row);
+    const float x = static_cast<float>(desk.x), y = static_cast<float>(desk.y);
+    f.handData[0] = Float4{x, y - 30 + down, 1, 1};
+    f.handData[1] = Float4{column, row, dip, 0};
+    f.handData[2] = Float4{x, y, 0.9f, 0};
+    f.keyFocus = Float4{x, y, 1, 0};
+    return f;
   }
 
   Frame Blinking(float lid) const {
@@ -74,6 +90,20 @@ TEST_F(PartialBoxes, BlinkWithTheTailMovingShadesTwoBoxes) {
   Frame next = Blinking(1.0f);
   for (int k = 4; k < 9; ++k) next.nativeTailKnots[k].x += 9;
   ExpectSameAsFullRedraw(next, 2);
+}
+
+TEST_F(PartialBoxes, StrikingAKeyShadesThePawTheKeyAndTheTurningHead) {
+  const Frame lifted = Striking(10.5f, 2.5f, 0, 0);
+  ASSERT_EQ(renderer_->RenderFrame(base_, lifted, true, true), S_OK);
+  base_ = lifted;
+  const Frame struck = Striking(10.5f, 2.5f, 24, 0.15f);
+  ExpectSameAsFullRedraw(struck, -1);
+}
+
+TEST_F(PartialBoxes, AClickShadesTheComputerMouse) {
+  Frame click = base_;
+  click.feedback[kSlotMouseButtons].x = 1;
+  ExpectSameAsFullRedraw(click, 1);
 }
 
 }  // namespace

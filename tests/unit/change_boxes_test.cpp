@@ -55,18 +55,43 @@ TEST(ChangeBoxes, TheEyesFollowTheHeadTurnedTowardsTheFocusedKey) {
   EXPECT_EQ(BoxesOfChange(turned, blink).boxes[0], towards);
 }
 
-TEST(ChangeBoxes, NoneWhenMoreThanTheLidsChanged) {
+TEST(ChangeBoxes, APawMovingOverTheKeysNeedsNeitherTheHeadNorTheOtherSide) {
+  Scene s;
+  Frame next = s.frame;
+  next.handData[4] = Float4{700, 860, 1, 1};  // the cat's right paw, on the screen's left
+  next.handData[5] = Float4{12, 2.5f, 0.1f, 0};
+  next.handData[6] = Float4{700, 880, 0.9f, 0};
+  const ChangeBoxes boxes = BoxesOfChange(s.frame, next);
+  ASSERT_GT(boxes.count, 0);
+  const Int4 all = boxes.Union();
+  EXPECT_GE(all.y, EyesBox(s.frame).w) << "below the eyes";
+  EXPECT_LT(all.x, kW / 2);
+  EXPECT_LT(all.z, kW * 3 / 4) << "the left paw's side stays";
+}
+
+TEST(ChangeBoxes, AClickNeedsOnlyTheComputerMouse) {
+  Scene s;
+  Frame click = s.frame;
+  click.feedback[kSlotMouseButtons].x = 1;
+  const ChangeBoxes boxes = BoxesOfChange(s.frame, click);
+  ASSERT_EQ(boxes.count, 1);
+  EXPECT_LT(boxes.boxes[0].z, kW / 2);
+  EXPECT_GT(boxes.boxes[0].y, kH / 2);
+}
+
+TEST(ChangeBoxes, NoneWhenTheWholePictureOrNothingChanged) {
   Scene s;
   Frame blink = s.frame;
   blink.clockInput.z = 0.5f;
-  Frame gaze = blink;
-  gaze.eyeCursor.x = 0.2f;
-  Frame paws = blink;
-  paws.handData[1].z = 0.1f;
   Frame mouse = blink;
   mouse.feedback[kSlotMousePosition].x = 3;
-  for (const Frame* next : {&gaze, &paws, &mouse}) EXPECT_EQ(BoxesOfChange(s.frame, *next).count, 0);
+  Frame petting = blink;
+  petting.headPet.w = 0.2f;
+  for (const Frame* next : {&mouse, &petting}) EXPECT_EQ(BoxesOfChange(s.frame, *next).count, 0);
   EXPECT_EQ(BoxesOfChange(s.frame, s.frame).count, 0);
+  Frame tail = s.frame;
+  tail.nativeTailKnots[3].y += 2;
+  EXPECT_EQ(BoxesOfChange(s.frame, tail).count, 0) << "a tail-only frame keeps its composite";
 }
 
 TEST(ChangeBoxes, NoneWhenTheyCoverMostOfTheWindow) {

@@ -205,6 +205,7 @@ bool IsTimed(ScriptVerb verb) {
 std::vector<ScriptCommand> ParseScript(std::string_view text) {
   std::vector<ScriptCommand> commands;
   double lastTime = 0;
+  double framesAskedFor = 0;
   int line = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -221,6 +222,13 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
       if (command.time < 0) reader.Fail("times start at 0");
       if (command.time < lastTime) reader.Fail("time goes back from " + std::to_string(lastTime));
       lastTime = command.verb == ScriptVerb::kFrames ? command.until : command.time;
+      if (lastTime > kMaxScriptSeconds)
+        reader.Fail("times are at most " + std::to_string(static_cast<int>(kMaxScriptSeconds)) + " s");
+    }
+    if (command.verb == ScriptVerb::kFrames) {
+      framesAskedFor += std::ceil((command.until - command.time) * command.fps);
+      if (framesAskedFor > kMaxScriptFrames)
+        reader.Fail("the frames commands ask for more than " + std::to_string(kMaxScriptFrames) + " frames in all");
     }
     commands.push_back(std::move(command));
     if (commands.back().verb == ScriptVerb::kEnd) break;

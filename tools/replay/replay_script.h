@@ -6,6 +6,12 @@
 #include <string_view>
 #include <vector>
 
+// Bounds of one script, so that its output stays within tens of megabytes: an hour on the pet's
+// clock (idle, the loop draws about a frame a second), and ten minutes of `frames` at 60 per second
+// (a row of frames.csv is about 1.2 KB).
+constexpr double kMaxScriptSeconds = 3600;
+constexpr int kMaxScriptFrames = 36000;
+
 enum class ScriptVerb {
   kSize,
   kSkin,

@@ -40,6 +40,7 @@ void ReplaySession::WriteRow(double time, double step) {
   row.frame = &pet_.frameState.current;
   WriteOrThrow(framesCsv_, FrameTableRow(row));
   ++counts_.frames;
+  pictureStale_ = false;
 }
 
 void ReplaySession::AdvanceTo(double time) {
@@ -54,12 +55,16 @@ void ReplaySession::RenderAt(double time) {
 
 void ReplaySession::Execute(const ScriptCommand& command) {
   switch (command.verb) {
-    case ScriptVerb::kSize: loop_.SetClientSize(command.width, command.height); break;
+    case ScriptVerb::kSize:
+      loop_.SetClientSize(command.width, command.height);
+      pictureStale_ = true;
+      break;
     case ScriptVerb::kSkin: ApplySkin(command); break;
     case ScriptVerb::kShape: {
       const std::optional<Shape> shape = ParseShapeText(command.text, false);
       if (!shape) throw ScriptError(command.line, "the shape text cannot be read");
       pet_.SetShape(*shape);
+      pictureStale_ = true;
       break;
     }
     case ScriptVerb::kPrefs:
@@ -112,7 +117,7 @@ void ReplaySession::Execute(const ScriptCommand& command) {
       break;
     case ScriptVerb::kRun: AdvanceTo(command.time); break;
     case ScriptVerb::kPng:
-      if (!loop_.renderedAny() || loop_.lastFrameTime() != command.time) RenderAt(command.time);
+      if (!loop_.renderedAny() || loop_.lastFrameTime() != command.time || pictureStale_) RenderAt(command.time);
       ThrowIfFailed(pet_.renderer->SaveFramePng(outDir_ + "/" + command.text + ".png"));
       break;
     case ScriptVerb::kEnd: clock_ = command.time; break;
@@ -134,6 +139,8 @@ void ReplaySession::ApplySkin(const ScriptCommand& command) {
     throw ScriptError(command.line, "skin '" + command.text + "' is not in the catalogue");
   ThrowIfFailed(pet_.renderer->ApplySkinResources(SkinResourcesOf(*skin)));
   pet_.SetShape(skin->shape);
+  loop_.WakeAfterSkinChange(clock_);
+  pictureStale_ = true;
 }
 
 void ReplaySession::Finish() {

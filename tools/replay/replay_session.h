@@ -42,5 +42,6 @@ class ReplaySession {
   ReferenceFrameLoop loop_;
   ReplayCounts counts_;
   double clock_ = 0;
+  bool pictureStale_ = false;  // the skin, shape or size changed since the last frame
   std::optional<SkinSet> catalogue_;  // read by the first skin command
 };

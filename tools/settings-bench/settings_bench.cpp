@@ -64,9 +64,12 @@ int Thumbnails() {
   MainWindow window(SettingsCommandLine{{}, QStringLiteral("Light"), data});
   // Without a pet the window opens on the preferences; the gallery is what is measured.
   QObject::connect(&window, &MainWindow::FirstLoadDone, [&] { window.ShowPage(Tab::Gallery); });
-  double appeared = 0, allShown = 0, longestStall = 0, lastBeat = 0;
+  double appeared = 0, allShown = 0, longestStall = 0, lastBeat = 0, listed = 0;
+  std::vector<double> arrivals;
   FirstPaint paint([&] { appeared = MonotonicMs(); });
   window.installEventFilter(&paint);
+  QObject::connect(window.gallery(), &GalleryPage::ReloadFinished, [&] { listed = MonotonicMs(); });
+  QObject::connect(window.gallery(), &GalleryPage::PreviewShown, [&] { arrivals.push_back(MonotonicMs()); });
 
   // A heartbeat on the UI thread: any gap beyond its interval is time the thread was busy.
   constexpr int kBeatMs = 2;
@@ -91,8 +94,11 @@ int Thumbnails() {
     std::fprintf(stderr, "thumbnails did not all arrive\n");
     return 1;
   }
-  std::printf("visible tiles: %zu\n", window.gallery()->grid()->RealisedTiles().size());
-  std::printf("every visible thumbnail shown: %.0f ms after the window appeared\n", allShown - appeared);
+  const std::size_t visible = window.gallery()->grid()->VisibleTiles().size();
+  std::printf("catalogue listed: %.0f ms after the window appeared\n", listed - appeared);
+  std::printf("thumbnails: first %.0f ms, every visible one (%zu) %.0f ms, all %zu realised %.0f ms after the window appeared\n",
+              arrivals.empty() ? 0 : arrivals.front() - appeared, visible,
+              arrivals.size() >= visible ? arrivals[visible - 1] - appeared : 0, arrivals.size(), allShown - appeared);
   std::printf("UI thread longest stall meanwhile: %.1f ms\n", longestStall);
   return 0;
 }

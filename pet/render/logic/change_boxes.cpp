@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/stage_layout.h"
@@ -72,6 +73,164 @@ Point2 StageOfHead(const HeadPlacement& head, Point2 h) {
   return {c * x - s * y + head.pivot.x, s * x + c * y + head.pivot.y};
 }
 
+Point2 StageFromCamera(Point2 c) { return {(c.x - 792.0f) / 1.2f + 835.0f, (c.y - 798.0f) / 1.2f + 728.0f}; }
+
+Point2 Mix(Point2 a, Point2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+float Smooth01(float x) {
+  x = std::clamp(x, 0.0f, 1.0f);
+  return x * x * (3.0f - 2.0f * x);
+}
+
+Bounds StageBounds(float x0, float y0, float x1, float y1) {
+  Bounds b;
+  b.Add({x0, y0});
+  b.Add({x1, y1});
+  return b;
+}
+
+Int4 PixelBoxOfStage(const Frame& frame, const Bounds& stage) {
+  Bounds pixels;
+  pixels.Add(StageToPixel(frame, StageToCamera({stage.x0, stage.y0})));
+  pixels.Add(StageToPixel(frame, StageToCamera({stage.x1, stage.y1})));
+  return PixelBox(frame, pixels);
+}
+
+// Everything the head painter can reach in its pose: it returns at once outside 280 head units to
+// either side, 300 above and 190 below the head's centre.
+Int4 PosedHeadBox(const Frame& frame) {
+  const HeadPlacement head = HeadOf(frame);
+  Bounds bounds;
+  for (float x : {-280.0f, 280.0f})
+    for (float y : {-300.0f, 190.0f}) bounds.Add(StageToPixel(frame, StageToCamera(StageOfHead(head, {x, y}))));
+  return PixelBox(frame, bounds);
+}
+
+constexpr Point2 kMouseHome{371.1565f, 817.0f};
+
+// A foreleg as the scene shaders pose it: shoulder, mitten, the shadow under it and how far it is
+// lifted; index 0 is the cat's left paw, 1 its right paw, which may rest on the computer mouse.
+struct PawPose {
+  Point2 shoulder, paw, shadow;
+  float lift;
+};
+
+PawPose PawOf(const Frame& frame, int index) {
+  const Float4* s = frame.nativeShape;
+  const float side = index == 0 ? 1.0f : -1.0f;
+  const float bodyRise = (std::clamp(s[0].w, 0.82f, 1.2f) - 1.0f) * 300.0f;
+  const float widen = 1.0f + (std::clamp(s[0].z, 0.78f, 1.26f) - 1.0f) * 0.6f;
+  PawPose pose;
+  pose.shoulder = {835.0f + side * 72.0f * widen, 711.0f - (711.0f - 488.0f) * (384.0f + bodyRise) / 384.0f};
+  const Float4& raised = frame.handData[index * 4];
+  const Float4& down = frame.handData[index * 4 + 2];
+  const float press = std::clamp(raised.w, 0.0f, 1.0f);
+  const Point2 rest{835.0f + side * 62.0f, 734.0f};
+  Point2 key = StageFromCamera({raised.x, raised.y});
+  key.y -= 4.0f;
+  pose.paw = Mix(rest, key, press);
+  pose.shadow = Mix(rest, StageFromCamera({down.x, down.y}), press);
+  pose.lift = press * std::clamp((down.y - raised.y) / 40.0f, 0.0f, 1.0f);
+  if (index == 1) {
+    const float weight = std::min(std::max(frame.desktopGaze.z, 0.0f), Smooth01(frame.feedback[kSlotMousePaw].w));
+    const float onMouse = weight * (1.0f - press);
+    const Float4& offset = frame.feedback[kSlotMousePosition];
+    const Point2 palm = StageFromCamera({kMouseHome.x + offset.x + 2.0f, kMouseHome.y + offset.y - 18.0f});
+    pose.shoulder = {pose.shoulder.x - 10.0f * onMouse, pose.shoulder.y + 14.0f * onMouse};
+    pose.paw = Mix(pose.paw, palm, onMouse);
+    pose.shadow = Mix(pose.shadow, palm, onMouse);
+  }
+  return pose;
+}
+
+// The leg painter returns outside 72 paw-size units around shoulder and mitten; the shadow fades
+// out 12 units past its ellipse (10 more here for the distance estimate's error).
+void AddPawBoxes(const Frame& frame, int index, ChangeBoxes& boxes) {
+  const float size = std::clamp(frame.nativeShape[3].z, 0.88f, 1.14f);
+  const PawPose pose = PawOf(frame, index);
+  const float reach = 72.0f * size;
+  boxes.Add(PixelBoxOfStage(frame, StageBounds(std::min(pose.shoulder.x, pose.paw.x) - reach,
+                                               std::min(pose.shoulder.y, pose.paw.y) - reach,
+                                               std::max(pose.shoulder.x, pose.paw.x) + reach,
+                                               std::max(pose.shoulder.y, pose.paw.y) + reach)));
+  if (pose.lift <= 0.0f) return;
+  const float rx = 34.0f * size + 22.0f, ry = 14.0f * size + 22.0f;
+  const float cx = pose.shadow.x, cy = pose.shadow.y + 6.0f;
+  boxes.Add(PixelBoxOfStage(frame, StageBounds(cx - rx, cy - ry, cx + rx, cy + ry)));
+}
+
+// Camera point of a keyboard cell (column, row position), as the keyboard painter projects it.
+Point2 CameraFromCell(float column, float row) {
+  const float depth = row * 0.0297f + 1.0f - 0.0075924f;
+  return {(8.670046f - column) * 46.93f / depth * 0.9f + 745.8435f + 22.156494f,
+          ((row * -27.576374f - 15.021999f) / depth + 163.0f) * 0.9f + 811.0f + 7.0f};
+}
+
+// Where the keyboard is drawn live instead of from its layer because a paw presses a key: 3.4
+// columns and 0.75 rows around the pressed cell. The pressed key's dip shows only there.
+void AddPressedKeyBox(const Frame& frame, int index, ChangeBoxes& boxes) {
+  const Float4& press = frame.handData[index * 4 + 1];
+  if (press.z <= 0.0f) return;
+  Bounds bounds;
+  for (float column : {press.x - 3.4f, press.x + 3.4f})
+    for (float row : {press.y - 0.75f, press.y + 0.75f}) bounds.Add(StageToPixel(frame, CameraFromCell(column, row)));
+  boxes.Add(PixelBox(frame, bounds));
+}
+
+// The computer mouse where it stands: its layer's rectangle moved by the mouse's offset.
+Int4 MouseBox(const Frame& frame) {
+  StageLayout layout;
+  StageRect(frame, kRectRestingMouse, 304.1565f, 767.0f, 486.1565f, 924.0f, false, layout);
+  const LayoutRect& r = layout.rects[kRectRestingMouse];
+  const Float4& offset = frame.feedback[kSlotMousePosition];
+  const float dx = frame.nativeCamera.x * offset.x, dy = frame.nativeCamera.x * offset.y;
+  Bounds bounds;
+  bounds.Add({r.x + dx, r.y + dy});
+  bounds.Add({r.x + r.width + dx, r.y + r.height + dy});
+  return PixelBox(frame, bounds);
+}
+
+template <typename T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The head's members the head painter reads besides the blink weight: the focused key turns the
+// head, the eye cursor moves the pupils, the gaze's liveliness lowers the lids. The change class
+// counts more members as the head's (the gaze spring, the paws' slots 0, 2, 4 and 6), which the
+// paw boxes or no pixel at all follow.
+bool HeadPoseMoved(const Frame& p, const Frame& c) {
+  return !Same(p.keyFocus, c.keyFocus) || !Same(p.eyeCursor, c.eyeCursor) || p.desktopGaze.z != c.desktopGaze.z;
+}
+
+// Boxes for the paws' part of a change; false when no box follows what changed.
+bool AddPawChanges(const Frame& previous, const Frame& current, ChangeBoxes& boxes) {
+  bool covered = false;
+  for (int index = 0; index < 2; ++index) {
+    const int base = index * 4;
+    // Slot 3 is the tip of the raised paw: inside the paw's boxes too.
+    if (!Same(previous.handData[base], current.handData[base]) ||
+        !Same(previous.handData[base + 2], current.handData[base + 2]) ||
+        !Same(previous.handData[base + 3], current.handData[base + 3])) {
+      AddPawBoxes(previous, index, boxes);
+      AddPawBoxes(current, index, boxes);
+      covered = true;
+    }
+    if (!Same(previous.handData[base + 1], current.handData[base + 1])) {
+      AddPressedKeyBox(previous, index, boxes);
+      AddPressedKeyBox(current, index, boxes);
+      covered = true;
+    }
+  }
+  const Float4& pb = previous.feedback[kSlotMouseButtons];
+  const Float4& cb = current.feedback[kSlotMouseButtons];
+  if (pb.x != cb.x || pb.y != cb.y) {
+    boxes.Add(MouseBox(current));
+    covered = true;
+  }
+  return covered;
+}
+
 }  // namespace
 
 void ChangeBoxes::Add(const Int4& box) {
@@ -127,8 +286,14 @@ Int4 EyesBox(const Frame& frame) {
 ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current) {
   ChangeBoxes result;
   const FrameDifferences d = CompareFrames(previous, current);
-  if (d.everything || d.paws || !d.lidsOnly) return result;
-  result.Add(EyesBox(current));
+  if (d.everything || (!d.head && !d.paws)) return result;
+  if (HeadPoseMoved(previous, current)) {
+    result.Add(PosedHeadBox(previous));
+    result.Add(PosedHeadBox(current));
+  } else if (previous.clockInput.z != current.clockInput.z) {
+    result.Add(EyesBox(current));
+  }
+  if (d.paws && !AddPawChanges(previous, current, result)) return ChangeBoxes{};
   // The tail's rectangle follows the frame's dirty box, which spans both of its positions.
   if (d.tail) result.Add(TailRect(current));
   const long long window = static_cast<long long>(current.resolution.x) * static_cast<long long>(current.resolution.y);

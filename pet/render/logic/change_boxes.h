@@ -1,8 +1,9 @@
 #pragma once
 // Boxes of window pixels that a frame's change can reach, tighter than the change class's one
-// rectangle: the eyes alone for a blink, and the tail's rectangle beside them when the tail moves
-// in the same frame. Every box covers each pixel the change can alter, so shading only inside the
-// boxes gives the same picture as a full redraw.
+// rectangle: the eyes alone for a blink, the head in its old and new pose when it turns, each
+// moved paw, each pressed key, the computer mouse when its buttons change, and the tail's
+// rectangle when the tail moves in the same frame. Every box covers each pixel the change can
+// alter, so shading only inside the boxes gives the same picture as a full redraw.
 #include "pet/base/float4.h"
 #include "pet/behaviour/frame.h"
 
@@ -20,6 +21,7 @@ struct ChangeBoxes {
 // Both eyes with their lids, where a blink draws (left, top, right, bottom, clamped to the window).
 Int4 EyesBox(const Frame& frame);
 
-// The boxes for a frame that was not forced to a full redraw. None when more than the lids and the
-// tail changed (the change class decides then), or when the boxes would cover most of the window.
+// The boxes for a frame that was not forced to a full redraw. None when the change reaches the
+// whole picture or nothing (the change class decides then), or when the boxes would cover most
+// of the window.
 ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current);

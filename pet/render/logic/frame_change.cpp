@@ -21,17 +21,13 @@ bool PawsUnchanged(const Frame& p, const Frame& c) {
   return SameBits(p.handData, c.handData) && pb.leftPress == cb.leftPress && pb.rightPress == cb.rightPress;
 }
 
-// The head apart from the blink weight (clockInput.z), which only moves the lids.
-bool HeadPoseUnchanged(const Frame& p, const Frame& c) {
-  return SameBits(p.feedback[kSlotGazeSpring], c.feedback[kSlotGazeSpring]) && p.clockInput.w == c.clockInput.w &&
+bool HeadUnchanged(const Frame& p, const Frame& c) {
+  return SameBits(p.feedback[kSlotGazeSpring], c.feedback[kSlotGazeSpring]) &&
+         p.clockInput.z == c.clockInput.z && p.clockInput.w == c.clockInput.w &&
          SameBits(p.desktopGaze, c.desktopGaze) && SameBits(p.eyeCursor, c.eyeCursor) &&
          SameBits(p.keyFocus, c.keyFocus) && SameBits(p.handData[2], c.handData[2]) &&
          SameBits(p.handData[6], c.handData[6]) && p.handData[0].z == c.handData[0].z &&
          p.handData[4].z == c.handData[4].z;
-}
-
-bool HeadUnchanged(const Frame& p, const Frame& c) {
-  return HeadPoseUnchanged(p, c) && p.clockInput.z == c.clockInput.z;
 }
 
 bool TailUnchanged(const Frame& p, const Frame& c) {
@@ -49,7 +45,6 @@ FrameDifferences CompareFrames(const Frame& previous, const Frame& current) {
   d.paws = !PawsUnchanged(previous, current);
   d.head = !HeadUnchanged(previous, current);
   d.tail = !TailUnchanged(previous, current);
-  d.lidsOnly = d.head && HeadPoseUnchanged(previous, current);
   return d;
 }
 

@@ -16,7 +16,6 @@ struct FrameDifferences {
   bool paws = false;
   bool head = false;
   bool tail = false;
-  bool lidsOnly = false;    // of the head, only the blink moved
 };
 
 FrameDifferences CompareFrames(const Frame& previous, const Frame& current);

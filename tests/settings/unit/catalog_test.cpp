@@ -171,6 +171,23 @@ TEST_F(CatalogTest, LiveFramesNoLongerWantedAreSkippedAndRepliesStayPaired) {
   EXPECT_EQ(next.image.size(), QSize(768, 768));
 }
 
+TEST_F(CatalogTest, LiveFramesGoBeforeWaitingThumbnailsAndHiddenTilesAreSkipped) {
+  const auto catalog = Loaded();
+  std::vector<std::string> order;
+  const auto note = [&](std::string what) {
+    return [&order, what](const QImage& image, const QString& error) {
+      order.push_back(what + (image.isNull() ? "-none" : "") + (error.isEmpty() ? "" : "-error"));
+    };
+  };
+  catalog->RenderAsync(1, std::nullopt, note("thumb1"));  // sent at once
+  catalog->RenderAsync(2, std::nullopt, note("thumb2"));
+  catalog->RenderAsync(3, std::nullopt, note("hidden"), [] { return false; });
+  catalog->RenderAsync(4, std::nullopt, note("thumb4"));
+  catalog->RenderShapeAsync(0, 1, DefaultShape(), 384, nullptr, note("live"));
+  ASSERT_TRUE(WaitUntil([&] { return order.size() == 5; }, kLongWaitMs));
+  EXPECT_EQ(order, (std::vector<std::string>{"thumb1", "live", "thumb2", "hidden-none", "thumb4"}));
+}
+
 TEST_F(CatalogTest, WithoutAFrameBufferLiveFramesComeAsPictures) {
   SkinCatalog catalog(kPetProgram);
   bool loaded = false;
