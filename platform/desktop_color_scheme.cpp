@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 namespace {
@@ -30,19 +31,32 @@ std::optional<bool> PrefersDarkFrom(QVariant value) {
 DesktopColorScheme::DesktopColorScheme(QObject* parent) : QObject(parent) {
   QDBusConnection::sessionBus().connect(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                         QString::fromLatin1(kInterface), QStringLiteral("SettingChanged"), this,
-                                        SLOT(SettingChanged(QString, QString, QDBusVariant)));
+                                        SLOT(SettingChanged(QDBusMessage)));
 }
 
-std::optional<bool> DesktopColorScheme::PrefersDark() const {
+std::optional<bool> DesktopColorScheme::PrefersDark() {
   QDBusMessage read = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                      QString::fromLatin1(kInterface), QStringLiteral("Read"));
   read << QString::fromLatin1(kGroup) << QString::fromLatin1(kKey);
   const QDBusMessage reply = QDBusConnection::sessionBus().call(read, QDBus::Block, kReplyTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-  return PrefersDarkFrom(reply.arguments().first());
+  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+    return PrefersDarkFrom(reply.arguments().first());
+  if (reply.errorName() == u"org.freedesktop.DBus.Error.NoReply") {
+    // A portal that is still starting answers later: its answer counts as a change.
+    auto* late = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(read), this);
+    connect(late, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* watcher) {
+      const QDBusMessage answer = watcher->reply();
+      if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
+        if (const std::optional<bool> dark = PrefersDarkFrom(answer.arguments().first())) emit Changed(*dark);
+      watcher->deleteLater();
+    });
+  }
+  return std::nullopt;
 }
 
-void DesktopColorScheme::SettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-  if (group != QLatin1String(kGroup) || key != QLatin1String(kKey)) return;
-  if (const std::optional<bool> dark = PrefersDarkFrom(value.variant())) emit Changed(*dark);
+void DesktopColorScheme::SettingChanged(const QDBusMessage& message) {
+  const QList<QVariant> arguments = message.arguments();  // namespace, key, value
+  if (arguments.size() != 3 || arguments[0].toString() != QLatin1String(kGroup) || arguments[1].toString() != QLatin1String(kKey))
+    return;
+  if (const std::optional<bool> dark = PrefersDarkFrom(arguments[2])) emit Changed(*dark);
 }

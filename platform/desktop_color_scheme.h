@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's light/dark preference, read from the settings portal (org.freedesktop.appearance
 // color-scheme) on the session bus, and its changes while the program runs.
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <optional>
 
@@ -12,12 +12,12 @@ class DesktopColorScheme : public QObject {
   explicit DesktopColorScheme(QObject* parent = nullptr);
 
   // True when the desktop prefers dark, false when it prefers light or has no preference, nullopt
-  // when no portal answered within a short time.
-  std::optional<bool> PrefersDark() const;
+  // when no portal answered within a short time (a later answer then arrives as Changed).
+  std::optional<bool> PrefersDark();
 
  signals:
   void Changed(bool prefersDark);
 
  private slots:
-  void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+  void SettingChanged(const QDBusMessage& message);
 };

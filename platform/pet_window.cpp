@@ -51,15 +51,34 @@ void PetWindow::OnScreenChanged(QScreen*) {
   sink_(PetEvent::DpiChanged({rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()}));
 }
 
-QRect PetWindow::DeviceGeometry() const { return LogicalToDevice(geometry(), screen()); }
+QRect PetWindow::DeviceGeometry() const {
+  QRect rect = LogicalToDevice(geometry(), screen());
+  // Unless something else moved the window since, it is where it was put.
+  if (devicePosition_ && DeviceToLogical(*devicePosition_, screen()) == geometry().topLeft())
+    rect.moveTopLeft(*devicePosition_);
+  return rect;
+}
 
 void PetWindow::SetDeviceGeometry(const QRect& rect) {
   const MonitorArea monitor = MonitorNearest(rect);
   setGeometry(DeviceToLogical(rect, monitor.screen != nullptr ? monitor.screen : screen()));
+  devicePosition_ = rect.topLeft();
+  PlaceNatively();
 }
 
 void PetWindow::MoveTo(const QPoint& deviceTopLeft) {
   setPosition(DeviceToLogical(deviceTopLeft, screen()));
+  devicePosition_ = deviceTopLeft;
+  PlaceNatively();
+}
+
+// The X server takes the position in device pixels as it is; Qt keeps the logical position it
+// rounds to, which is what DeviceGeometry compares with.
+void PetWindow::PlaceNatively() {
+  Display* display = X11Display();
+  if (handle() == nullptr || display == nullptr || !devicePosition_) return;
+  XMoveWindow(display, static_cast<::Window>(winId()), devicePosition_->x(), devicePosition_->y());
+  XFlush(display);
 }
 
 QSize PetWindow::ClientSize() const { return DeviceGeometry().size(); }
@@ -70,7 +89,9 @@ void PetWindow::ShowNoActivate(bool topmost) {
   SetTopmost(topmost);
   create();
   SetTaskbarAndPagerHints();
+  PlaceNatively();
   setVisible(true);
+  PlaceNatively();
   if (topmost) raise();
 }
 

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QWindow>
 #include <cstdint>
+#include <optional>
 
 #include "pet/base/pet_event.h"
 
@@ -48,8 +49,12 @@ class PetWindow : public QWindow {
   void OnScreenChanged(QScreen* screen);
   void SetTaskbarAndPagerHints();
   QPoint DevicePosition(const QMouseEvent* event) const;
+  void PlaceNatively();
 
   PetEventSink sink_;
+  // Where the window was put, in device pixels: at a fractional scale Qt's logical pixels do not
+  // reach every device pixel (at 1.5, device row 688 lies between logical 458 and 459).
+  std::optional<QPoint> devicePosition_;
   bool windowMode_;
   bool captured_ = false;
 };

@@ -303,6 +303,7 @@ std::optional<Shape> GalleryPage::ReadLiveShape() const {
 void GalleryPage::SetSelection(const SkinCardPtr& card) {
   selection_ = card;
   selectionTitle_->setToolTip(card ? card->name : QString());
+  emit SelectionChanged(card);
   RefreshActions();
 }
 

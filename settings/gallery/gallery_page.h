@@ -62,6 +62,8 @@ class GalleryPage : public QWidget {
   void ReloadFinished();
   // A thumbnail arrived and is on its tile.
   void PreviewShown(const QString& id);
+  // Another card (or none) became the selection: the card the shape editor and the save flows work on.
+  void SelectionChanged(const SkinCardPtr& card);
 
  private:
   void BuildLayout();

@@ -83,6 +83,19 @@ TEST_F(PetRun, FirstStartSitsInTheBottomRightCornerAndTerminationSavesItsPlace) 
   EXPECT_NE(preferences.find("position=1\r\nx=1566\r\ny=812\r\n"), std::string::npos) << preferences;
 }
 
+// At 150 % the pet is 504 x 374 device pixels; the corner margins stay 18 device pixels although
+// the top edge, 688, is no whole logical pixel.
+TEST_F(PetRun, AtOneAndAHalfTimesScaleTheFirstStartKeepsItsMargins) {
+  pet_ = std::make_unique<PetProcess>(folders_, std::vector<std::string>{}, Environment{{"QT_SCALE_FACTOR", "1.5"}});
+  const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), 30s);
+  ASSERT_TRUE(window.has_value()) << "no pet window";
+  EXPECT_EQ(GeometryOf(*window), (WindowGeometry{1920 - 504 - 18, 1080 - 374 - 18, 504, 374}));
+  pet_->Signal(SIGTERM);
+  EXPECT_EQ(pet_->Wait(20s), 0);
+  const std::string preferences = ReadWholeText(PreferencesFile());
+  EXPECT_NE(preferences.find("position=1\r\nx=1398\r\ny=688\r\n"), std::string::npos) << preferences;
+}
+
 TEST_F(PetRun, ASavedPlaceAndWidthAreKeptInsideTheScreen) {
   std::filesystem::create_directories(PreferencesFile().parent_path());
   std::ofstream(PreferencesFile()) << "[Window]\r\nwidth=504\r\nposition=1\r\nx=1800\r\ny=-40\r\n";

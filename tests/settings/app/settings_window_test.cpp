@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -241,6 +242,30 @@ TEST_F(SettingsWindowTest, TheAppearanceChoiceLooksAndIsStored) {
   EXPECT_EQ(ReadText(data_ / "settings-appearance.txt"), "Dark");
 }
 
+// "Follow the system" asks the desktop's settings portal and follows its changes while it runs.
+TEST_F(SettingsWindowTest, TheSystemChoiceFollowsTheDesktopsPreference) {
+  QProcess portal;
+  portal.start(QStringLiteral(FAKE_PORTAL_PROGRAM), {QStringLiteral("1")});  // prefers dark
+  ASSERT_TRUE(portal.waitForReadyRead(10000));
+  ASSERT_EQ(portal.readLine().trimmed(), "ready");
+  MainWindow& window = Open(false, QString());
+  EXPECT_TRUE(Find<QRadioButton>(&window, "Appearance_System")->isChecked());
+  EXPECT_LT(window.palette().color(QPalette::Window).lightness(), 128);
+  EXPECT_EQ(WindowProperty(&window, "_GTK_THEME_VARIANT"), "dark");
+
+  portal.write("2\n");  // now prefers light
+  EXPECT_TRUE(PumpUntil([&] { return window.palette().color(QPalette::Window).lightness() > 128; }));
+  EXPECT_EQ(WindowProperty(&window, "_GTK_THEME_VARIANT"), "light");
+  // A chosen look no longer follows the desktop.
+  Find<QRadioButton>(&window, "Appearance_Light")->click();
+  portal.write("1\n");
+  ASSERT_TRUE(portal.waitForReadyRead(5000));
+  PumpFor(300);
+  EXPECT_GT(window.palette().color(QPalette::Window).lightness(), 128);
+  portal.kill();
+  portal.waitForFinished();
+}
+
 TEST_F(SettingsWindowTest, AppearanceFileFailuresAreShownInTheWarningBar) {
   fs::create_directory(data_ / "settings-appearance.txt");  // cannot be read
   MainWindow& window = Open(false, QString());
@@ -357,6 +382,35 @@ TEST_F(SettingsWindowTest, SearchBreedsAndFavorites) {
   EXPECT_EQ(ReadText(data_ / "favorite-skins.txt"), "");
   EXPECT_TRUE(Find<QPushButton>(&window, "EmptyButton")->isVisible());
   EXPECT_EQ(Find<QLabel>(&window, "EmptyText")->text(), "还没有收藏");
+}
+
+TEST_F(SettingsWindowTest, AFavouriteThatCannotBeSavedIsUndoneAndReported) {
+  std::ofstream(data_ / "favorite-skins.txt", std::ios::binary) << "ragdoll\r\n";
+  chmod((data_ / "favorite-skins.txt").c_str(), 0444);  // not replaced, for any user
+  answers_.state = 0x30;
+  MainWindow& window = Open();
+  WaitForGallery();
+  SkinTile* bombay = Tile("bombay");
+  QTest::mouseClick(bombay->star(), Qt::LeftButton);
+  EXPECT_EQ(window.warningBar()->title(), "收藏未保存");
+  EXPECT_EQ(window.warningBar()->message(), "拒绝访问。");
+  EXPECT_FALSE(bombay->star()->isChecked());
+  EXPECT_FALSE(bombay->card()->favorite);
+  EXPECT_TRUE(Tile("ragdoll")->star()->isChecked());
+  EXPECT_EQ(ReadText(data_ / "favorite-skins.txt"), "ragdoll\r\n");
+}
+
+TEST_F(SettingsWindowTest, ABrokenLibraryKeepsTheBuiltInSkinsAndItsFile) {
+  const std::string broken = R"({"version": 1, "overrides": {}, "items": [)";
+  std::ofstream(data_ / "SkinLibrary.json", std::ios::binary) << broken;
+  answers_.state = 0x30;
+  MainWindow& window = Open();
+  WaitForGallery();
+  EXPECT_EQ(window.gallery()->cards().size(), 20u);
+  EXPECT_EQ(window.warningBar()->title(), "部分皮肤未能读取");
+  EXPECT_TRUE(window.warningBar()->message().contains("皮肤库文件不完整或格式无效，已保留原文件。"))
+      << window.warningBar()->message().toStdString();
+  EXPECT_EQ(ReadText(data_ / "SkinLibrary.json"), broken);
 }
 
 TEST_F(SettingsWindowTest, KeyboardMovesBetweenTilesAndEnterApplies) {
