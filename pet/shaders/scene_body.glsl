@@ -11,6 +11,7 @@ vec4 GroundShadow(vec2 q, float p, int steps) {
 }
 
 vec3 BellyColour() { return SkinOr(skinBelly, kCream); }
+vec3 CheekColour() { return SkinOr(skinCheek, kCream); }
 
 // Signed distance to the body's contour (its outline runs along the zero line).
 float BodyDistance(vec2 q, float p, int steps) { return PathDistance(1, BodyTablePoint(q), p, steps); }
@@ -91,32 +92,39 @@ void PaintHindLegs(inout vec4 acc, vec2 q, float p, int steps, vec3 fur) {
   else PaintHindLeg(acc, 7, q, p, steps, fur);
 }
 
-// Long hair: a fluffy ruff on the chest under the chin, over the tops of the forelegs. Signed
-// distance, negative inside; far away without long hair.
+// Long hair: a ruff on the chest under the chin, over the tops of the forelegs: a mantle that comes
+// out from under the cheeks and ends in five rounded tufts, the middle ones longest. Signed distance,
+// negative inside; far away without long hair.
 float RuffDistance(vec2 q) {
   if (!LongHair()) return 1e4;
   float chin = HeadCentreRest().y + 136.0 * HeadSize();
-  vec2 r = q - vec2(835.0, chin + 36.0);
-  if (abs(r.x) > 180.0 || r.y < -140.0 || r.y > 170.0) return 1e4;
   float widen = 1.0 + (BodyFullness() - 1.0) * 0.5;
-  float d = EllipseDistance(r, vec2(150.0 * widen, 86.0));
-  // pointed tufts round the sides and the lower edge, the middle ones longest
-  float angle = atan(r.x, r.y);
-  float lower = Smooth01((r.y + 60.0) / 60.0);
-  float tufts = 0.5 + 0.5 * cos(angle * 11.0);
-  return d - lower * (2.0 + 24.0 * tufts * tufts) * (1.0 - 0.25 * abs(angle));
+  vec2 r = q - vec2(835.0, chin);
+  if (abs(r.x) > 200.0 * widen || r.y < -90.0 || r.y > 160.0) return 1e4;
+  r.x /= widen;
+  float d = EllipseDistance(r, vec2(182.0, 72.0));
+  // five tufts along the lower edge, the middle one longest, the outer ones swept outwards
+  for (int i = 0; i < 5; ++i) {
+    float u = float(i) - 2.0;
+    float a = 0.2 * u;
+    vec2 t = Rotation(a) * (r - vec2(u * 68.0, 96.0 - 12.0 * u * u));
+    // each tuft narrows to a soft point
+    t.x *= 1.0 + 0.45 * Smooth01(t.y / 50.0);
+    d = SmoothUnion(d, EllipseDistance(t, vec2(38.0, 50.0) * (1.0 - 0.07 * abs(u))), 4.0);
+  }
+  return d * mix(1.0, widen, 0.5);
 }
 
 void PaintRuff(inout vec4 acc, vec2 q, float p, vec3 fur) {
   float d = RuffDistance(q);
   if (d > 8.0) return;
-  vec2 t = BodyTablePoint(q);
-  // cream at the chest, the fur's own colour towards the shoulders
-  vec2 centre = vec2(835.0, HeadCentreRest().y + 170.0);
-  float chest = 1.0 - Smooth01((abs(q.x - 835.0) - 50.0) / 80.0);
-  vec3 colour = CoatColour(mix(fur, BellyColour(), 0.25 + 0.65 * chest), BodyCoat(t));
-  colour *= SoftLight(q, centre, vec2(110.0, 80.0));
-  // a soft inner line for the fur's layers, then the outline
-  Paint(acc, kOutline, Cover(d - 3.8, p));
-  Paint(acc, Grain(colour, q), Cover(d + 3.8, p));
+  float chin = HeadCentreRest().y + 136.0 * HeadSize();
+  // the coat's own cream, lightest under the chin and a little warmer towards the tufts' ends
+  vec2 u = (q - vec2(835.0, chin)) / vec2(150.0, 110.0);
+  float deep = Smooth01(0.35 * abs(u.x) + 0.55 * u.y);
+  vec3 colour = mix(CheekColour(), fur, 0.12 + 0.28 * deep);
+  colour *= 1.0 - 0.05 * Smooth01(1.0 - (-d) / 22.0) * Smooth01(u.y * 1.5);
+  colour *= SoftLight(q, vec2(835.0, chin + 30.0), vec2(140.0, 90.0));
+  Paint(acc, kOutline, Cover(d - 4.3, p));
+  Paint(acc, Grain(colour, q), Cover(d + 4.3, p));
 }

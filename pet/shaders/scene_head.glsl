@@ -22,8 +22,6 @@ vec2 HeadLocal(vec2 q, Head head) {
 
 vec2 EyeCentre(float side, Head head) { return vec2(side * 252.0 * EyeSpacing(), 12.0) + head.face; }
 
-vec3 CheekColour() { return SkinOr(skinCheek, kCream); }
-
 Head HeadPose() {
   Head head;
   head.scale = HeadSize();
@@ -34,12 +32,14 @@ Head HeadPose() {
   head.angle = -0.06 * towards * focus;
   head.face = vec2(10.0 * towards, 7.0) * focus;
   float attention = desktopGaze.z < 0.0 ? 1.0 : clamp(desktopGaze.z, 0.0, 1.0);
-  head.lid = max(clamp(clockInput.z, 0.0, 1.0), 0.42 * (1.0 - attention));
+  head.lid = max(clamp(clockInput.z, 0.0, 1.0), 0.5 * (1.0 - attention));
   // pupils turn towards the eye target, a point in window units with y upwards
   vec2 eyes = PixelFromCamera(CameraFromStage(head.centre + vec2(0.0, 16.0) * head.scale));
   vec2 target = vec2(eyeCursor.x, 1.0 - eyeCursor.y) * resolution.xy;
   vec2 toward = (target - eyes) / (1.2 * nativeCamera.x);
   head.gaze = eyeCursor.z < 0.0 ? vec2(0.0, 0.3) : toward / (length(toward) + 240.0);
+  // losing interest, the eyes come to rest looking softly ahead and a little down
+  head.gaze = mix(head.gaze, vec2(0.0, 0.3), 0.8 * (1.0 - attention));
   head.happy = 0.0;
   head.startle = 0.0;
   head.stroke = vec2(0.0);
@@ -96,37 +96,75 @@ float HeadShapeDistance(vec2 h, Head head) {
   float cheek = EllipseDistance(vec2(abs(h.x) - 106.0 * wide, h.y - 52.0), vec2(104.0, 84.0) * cheekScale);
   d = SmoothUnion(d, cheek, 64.0);
   if (LongHair()) {
-    // tufts on the cheeks, swept out and down
-    float angle = atan(h.x, h.y);
-    float cheeks = Smooth01((abs(h.x) - 90.0) / 70.0) * Smooth01((h.y + 30.0) / 50.0);
-    float tufts = 0.5 + 0.5 * cos(angle * 24.0);
-    d -= cheeks * (4.0 + 12.0 * tufts * tufts);
+    // two soft pointed tufts at each cheek, swept out and down
+    vec2 c = vec2(106.0 * wide, 52.0);
+    vec2 radii = vec2(104.0, 84.0) * cheekScale;
+    vec2 e = vec2(abs(h.x), h.y) - c;
+    for (int i = 0; i < 2; ++i) {
+      float a = 0.3 + 0.55 * float(i);
+      vec2 ray = vec2(cos(a), sin(a));
+      vec2 base = ray * radii * 0.86;
+      vec2 across = vec2(-ray.y, ray.x) * (30.0 - 4.0 * float(i));
+      vec2 tip = ray * radii * 1.17 + vec2(-ray.y, ray.x) * 16.0;
+      d = SmoothUnion(d, TriangleDistance(e, base - across, base + across, tip) - 4.0, 9.0);
+    }
   }
   return d;
 }
 
-// Eye of one side, painted with its lids; ph is a pixel in head units.
-void PaintEye(inout vec4 acc, vec2 h, float side, Head head, float ph, vec3 fur) {
+// Height of the upper lid's edge over the eye at x (-1..1 across the eye), in eye radii, y down: a
+// smooth path from above the open eye's rim, through the relaxed half-lid at closed = 0.5 (drooping
+// softly towards the outer corner, where x * side is 1), down onto the shut line.
+float LidEdge(float x, float side, float closed, float shut) {
+  float rim = -1.08 * sqrt(max(1.0 - x * x, 0.0));
+  float relaxed = -0.42 + 0.08 * x * side + 0.1 * x * x;
+  float through = 2.0 * relaxed - 0.5 * (rim + shut);
+  return mix(mix(rim, through, closed), mix(through, shut, closed), closed);
+}
+
+// Where the lids meet when the eye is shut: along the raised lower rim for a blink, an upward arch
+// for a happy, content squeeze.
+float ShutLine(float x, float lower, float happy) {
+  float rim = lower * sqrt(max(1.0 - x * x, 0.0)) + 0.04;
+  float arch = 0.12 - 0.5 * (1.0 - x * x);
+  return mix(rim, arch, happy);
+}
+
+// Vertical distance of e.y below a curve y(x) = f, made about even in width where the curve is steep.
+float BelowCurve(float ey, float f, float slope) { return (ey - f) / sqrt(1.0 + min(slope * slope, 9.0)); }
+
+// Eye of one side with its lids; ph is a pixel in head units. The lids are the face's own fur, so the
+// eye closes by its open part shrinking between them; the outline always runs solid round that part
+// and, once shut, lies along the line where the lids meet.
+void PaintEye(inout vec4 acc, vec2 h, float side, Head head, float ph) {
   vec2 r = vec2(41.0, 45.0) * EyeSize();
   vec2 e = h - EyeCentre(side, head);
   if (abs(e.x) > r.x + 30.0 || abs(e.y) > r.y + 30.0) return;
-  float d = EllipseDistance(e, r);
+  // contentment squeezes the eyes into arches a little before the petting is in full swing
+  float happy = Smooth01(head.happy / 0.75);
+  float closed = max(head.lid, happy);
+  // the lower rim rises a little as the eye relaxes or shuts, so a shut eye is a gentle curve, not a bowl
+  float lower = 1.0 - max(0.26 * Smooth01(closed / 0.5), 0.42 * Smooth01((closed - 0.35) / 0.65));
+  float d = EllipseDistance(e, vec2(r.x, e.y > 0.0 ? r.y * lower : r.y));
   if (AlmondEyes()) {
     // a cat's almond: the inner corner sits low, the outer corner high
     d = max(d, dot(e, normalize(vec2(-side * 0.55, -1.0))) - 0.76 * r.y);
     d = max(d, dot(e, normalize(vec2(side * 0.5, 1.0))) - 0.8 * r.y);
   }
-  float closed = max(head.lid, head.happy);
-  // lid edge: the eye's upper rim lowered as the eye closes, ending as a soft downward curve
-  float x = clamp(e.x / r.x, -1.0, 1.0);
-  float rimShape = sqrt(max(1.0 - x * x, 0.0));
-  float lidY = r.y * (-(1.0 - closed) * rimShape * 1.04 + closed * 0.3 * (1.0 - x * x));
-  // content: the closed eyes arch upwards instead
-  if (head.happy > 0.0) lidY = mix(lidY, r.y * (0.35 - 0.75 * (1.0 - x * x)), head.happy);
-  float open = Cover(lidY - e.y, ph) * (1.0 - head.happy);  // below the lid
+  float x = clamp(e.x / r.x, -1.0, 1.0), dx = 0.02;
+  float shut = ShutLine(x, lower, happy);
+  float upper = LidEdge(x, side, closed, shut) * r.y;
+  float upperSlope = (LidEdge(x + dx, side, closed, ShutLine(x + dx, lower, happy)) * r.y - upper) / (dx * r.x);
+  float open = max(d, -BelowCurve(e.y, upper, upperSlope));
+  if (happy > 0.0) {
+    // the lower lid comes up to meet the upper one
+    float low = mix(lower * sqrt(max(1.0 - x * x, 0.0)) + 0.3, shut, happy) * r.y;
+    float lowSlope = (mix(lower * sqrt(max(1.0 - (x + dx) * (x + dx), 0.0)) + 0.3, ShutLine(x + dx, lower, happy),
+                          happy) * r.y - low) / (dx * r.x);
+    open = max(open, BelowCurve(e.y, low, lowSlope));
+  }
   vec3 iris = side > 0.0 ? SkinOr(skinIrisL, kIris) : SkinOr(skinIrisR, kIris);
-  float inside = Cover(d, ph);
-  if (closed < 0.995) {
+  if (open < 3.6 + 2.0 * ph) {
     float depth = Smooth01((e.y + r.y) / (1.5 * r.y));
     vec3 colour = iris * (0.74 + 0.3 * depth);
     colour = mix(colour, iris * 1.12, Cover(EllipseDistance(e - vec2(0.0, 0.5 * r.y), vec2(0.62, 0.34) * r), ph * 8.0) * 0.55);
@@ -135,30 +173,30 @@ void PaintEye(inout vec4 acc, vec2 h, float side, Head head, float ph, vec3 fur)
         ? EllipseDistance(e - pupilCentre, vec2(0.15 * r.x * PupilSize(), 0.8 * r.y))
         : CircleDistance(e - pupilCentre, min(0.47 * r.x * PupilSize(), 0.82 * r.x));
     colour = mix(colour, kPupil, Cover(pupil, ph));
-    vec2 glint = vec2(-0.3 * r.x, -0.36 * r.y) + 0.25 * pupilCentre;
+    // the big glint stays just under a lowered lid, so relaxed eyes keep their sparkle
+    float lidAtGlint = LidEdge(-0.3, side, closed, ShutLine(-0.3, lower, happy));
+    vec2 glint = vec2(-0.3 * r.x, max(-0.36, lidAtGlint + 0.3) * r.y) + 0.25 * pupilCentre;
     float shine = max(Cover(CircleDistance(e - glint, 0.25 * r.x), ph),
                       0.9 * Cover(CircleDistance(e - vec2(0.3 * r.x, 0.3 * r.y) - 0.2 * pupilCentre, 0.1 * r.x), ph));
     colour = mix(colour, vec3(1.0), shine * 0.96);
-    Paint(acc, colour, inside * open);
-    // the lid: fur above its edge
-    Paint(acc, fur, inside * (1.0 - open));
-  } else {
-    Paint(acc, fur, inside);
+    Paint(acc, colour, Cover(open, ph));
   }
-  // outline around the open part, lid edge as a line
-  // the rim goes as the eye shuts, leaving the lid's line
-  float rim = Band(d, 3.6, ph) * (1.0 - Smooth01((closed - 0.78) / 0.2)) * (1.0 - head.happy);
-  float lidEdge = Cover(abs(e.y - lidY) - 3.6, ph) * Cover(abs(e.x) - r.x * 1.02, ph) * step(0.02, closed);
-  float rimVisible = rim * Cover(lidY - e.y - 2.0, ph * 4.0);
-  Paint(acc, kOutline, max(rimVisible, lidEdge));
+  Paint(acc, kOutline, Band(open, 3.6, ph));
   if (Lashes()) {
     // two flicks at the outer corner, riding on the lid
     vec2 corner = vec2(side * 0.9 * r.x, mix(-0.42 * r.y, 0.12 * r.y, closed));
     float lash1 = ArcDistance(e, corner, corner + vec2(side * 9.0, -1.0), corner + vec2(side * 17.0, -9.0), 2);
-    vec2 upper = corner + vec2(-side * 8.0, -0.3 * r.y * (1.0 - closed) - 3.0);
-    float lash2 = ArcDistance(e, upper, upper + vec2(side * 7.0, -3.0), upper + vec2(side * 12.0, -13.0), 2);
+    vec2 inner = corner + vec2(-side * 8.0, -0.3 * r.y * (1.0 - closed) - 3.0);
+    float lash2 = ArcDistance(e, inner, inner + vec2(side * 7.0, -3.0), inner + vec2(side * 12.0, -13.0), 2);
     Paint(acc, kOutline, Cover(min(lash1, lash2) - 2.4, ph));
   }
+}
+
+// The colour of the face's fine lines (mouth, whiskers) over fur of colour c: the outline's navy,
+// turning to a soft light grey on dark coats where navy would vanish.
+vec3 FaceInk(vec3 c) {
+  float dark = 1.0 - Smooth01((dot(c, vec3(0.3, 0.59, 0.11)) - 0.16) / 0.2);
+  return mix(kOutline, vec3(0.78, 0.77, 0.82), dark);
 }
 
 void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps, vec3 cheek) {
@@ -173,7 +211,11 @@ void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps, vec3 ch
   float nose = TriangleDistance(n, vec2(-11.0, -6.0), vec2(11.0, -6.0), vec2(0.0, 6.0)) - 5.5;
   nose *= ns;
   Paint(acc, kOutline, Cover(nose - 2.4, ph));
-  Paint(acc, SkinOr(skinNose, kNose), Cover(nose + 0.4, ph));
+  // a nose as dark as the coat is lifted a little so that it still reads
+  vec3 noseColour = SkinOr(skinNose, kNose);
+  vec3 ink = FaceInk(cheek);
+  noseColour = mix(noseColour, max(noseColour, vec3(0.47, 0.4, 0.44)), Smooth01((ink.r - kOutline.r) / 0.3));
+  Paint(acc, noseColour, Cover(nose + 0.4, ph));
   Paint(acc, vec3(1.0), 0.6 * Cover(EllipseDistance(n - vec2(-4.0, -3.5), vec2(4.0, 2.2)) * ns, ph));
   // mouth: a short line down from the nose, then the two soft curves of an omega
   float top = -14.0 + 11.5 * ns * nh;
@@ -193,10 +235,11 @@ void PaintMuzzle(inout vec4 acc, vec2 h, Head head, float ph, int steps, vec3 ch
   float curve = min(ArcDistance(m, join, join + vec2(-0.42 * wide, 17.0 * ml), join + vec2(-wide, 2.0), steps),
                     ArcDistance(m, join, join + vec2(0.42 * wide, 17.0 * ml), join + vec2(wide, 2.0), steps));
   float philtrum = SegmentDistance(m, vec2(0.0, top - 2.0), join);
-  Paint(acc, kOutline, Cover(min(curve, philtrum) - 2.7, ph));
+  Paint(acc, ink, Cover(min(curve, philtrum) - 2.7, ph));
 }
 
-void PaintWhiskers(inout vec4 acc, vec2 h, Head head, float ph) {
+// Whiskers; over the face (coverage onFace) in the ink of its fur colour, beyond it in the outline's.
+void PaintWhiskers(inout vec4 acc, vec2 h, Head head, float ph, vec3 fur, float onFace) {
   vec2 w = vec2(abs(h.x), h.y) - vec2(abs(head.face.x), head.face.y);
   if (w.x < 120.0 || w.x > 250.0 || w.y < 40.0 || w.y > 130.0) return;
   float d = 1e3;
@@ -205,7 +248,7 @@ void PaintWhiskers(inout vec4 acc, vec2 h, Head head, float ph) {
     vec2 a = vec2(150.0, y), b = vec2(236.0, y - 12.0 + 18.0 * float(i));
     d = min(d, ArcDistance(w, a, mix(a, b, 0.5) + vec2(0.0, -6.0), b, 2) - mix(2.0, 0.6, clamp((w.x - 150.0) / 86.0, 0.0, 1.0)));
   }
-  Paint(acc, kOutline, 0.85 * Cover(d, ph));
+  Paint(acc, mix(kOutline, FaceInk(fur), onFace), 0.85 * Cover(d, ph));
 }
 
 // Coverage of the whole head (ears included) for the hit test, head units.
@@ -243,8 +286,8 @@ void PaintHead(inout vec4 acc, vec2 q, float p, int steps, vec3 fur, Head head) 
   // blush under the eyes
   float blushD = EllipseDistance(vec2(abs(h.x) - 118.0, h.y - 62.0) - vec2(abs(head.face.x) * 0.0, head.face.y), vec2(25.0, 14.0));
   Paint(face, kBlush, (0.32 + 0.3 * head.happy) * (1.0 - Smooth01((blushD + 6.0) / 14.0)));
-  PaintEye(face, h, 1.0, head, ph, colour);
-  PaintEye(face, h, -1.0, head, ph, colour);
+  PaintEye(face, h, 1.0, head, ph);
+  PaintEye(face, h, -1.0, head, ph);
   PaintPremultiplied(acc, face * inside);
-  PaintWhiskers(acc, h, head, ph);
+  PaintWhiskers(acc, h, head, ph, colour, inside);
 }

@@ -40,11 +40,14 @@ vec4 ComputerMouse(vec2 m, float pm, int steps, vec2 buttons) {
   // buttons: the cat's left button is on the screen's right; a pressed one sinks a little
   for (int side = 0; side < 2; ++side) {
     float press = side == 0 ? buttons.x : buttons.y;
-    vec2 mb = m - vec2(0.0, 1.4 * press);
+    vec2 mb = m - vec2(0.0, 3.0 * press);
     float d = PathDistance(13 + side, mb, pm, steps);
-    vec3 colour = button * (1.0 - 0.08 * press) * (1.0 + 0.02 * clamp((60.0 - mb.y) / 24.0, -1.0, 1.0));
+    vec3 colour = button * (1.0 - 0.16 * press) * (1.0 + 0.02 * clamp((60.0 - mb.y) / 24.0, -1.0, 1.0));
+    // the gap the sunk button leaves at its far edge shows as a shadowed groove
+    float groove = PathDistance(13 + side, m, pm, steps);
+    Paint(acc, trim * 0.75, press * Cover(groove + 0.6, pm) * (1.0 - Cover(d + 0.6, pm)));
     Paint(acc, colour, Cover(d + 0.6, pm));
-    Paint(acc, kOutline, 0.7 * Band(d, 0.75, pm));
+    Paint(acc, kOutline, (0.7 + 0.3 * press) * Band(d, 0.75 + 0.35 * press, pm));
   }
   Paint(acc, trim, 0.65 * Cover(PathDistance(17, m, pm, steps), pm));
   float slot = PathDistance(15, m, pm, steps);

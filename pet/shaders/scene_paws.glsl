@@ -10,13 +10,14 @@ struct Paw {
   float side;    // +1 the cat's left paw (screen right), -1 its right paw
   float press;   // engagement over the keyboard
   float desk;    // 0..1 the forearm lies along the desk (reaching for the computer mouse)
+  float click;   // 0..1 pressing a mouse button
 };
 
 vec2 ShoulderPoint(float side) {
   // at the sides of the chest, below the chin; the body grows upwards with BODY_LENGTH
-  float y = 711.0 - (711.0 - 488.0) * (384.0 + BodyRise()) / 384.0;
+  float y = 711.0 - (711.0 - 444.0) * (384.0 + BodyRise()) / 384.0;
   float widen = 1.0 + (BodyFullness() - 1.0) * 0.6;
-  return vec2(835.0 + side * 72.0 * widen, y);
+  return vec2(835.0 + side * 76.0 * widen, y);
 }
 
 // Attention as the mouse paw uses it: the pointer's liveliness, limited by how far the paw is on.
@@ -36,12 +37,17 @@ Paw TypingPaw(int index) {
   paw.shadow = mix(rest, touch, paw.press);
   paw.lift = paw.press * clamp((down.y - raised.y) / 40.0, 0.0, 1.0);
   paw.desk = 0.0;
+  paw.click = 0.0;
   if (index == 1) {
     // on the mouse the cat leans towards it: the shoulder comes down and out
     float onMouse = MousePawWeight() * (1.0 - paw.press);
     vec2 palm = StageFromCamera(kMouseHome + MouseOffset() + vec2(2.0, -18.0));
     paw.shoulder += vec2(-10.0, 14.0) * onMouse;
     paw.desk = onMouse;
+    // a click: the fingers press down on the button
+    float click = max(MouseButtons().x, MouseButtons().y) * onMouse;
+    palm += vec2(0.0, 5.0) * click;
+    paw.click = click;
     paw.paw = mix(paw.paw, palm, onMouse);
     paw.shadow = mix(paw.shadow, palm, onMouse);
   }
@@ -70,29 +76,40 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   vec2 across = vec2(-along.y, along.x);
   vec2 lo = min(paw.shoulder, paw.paw) - 72.0 * scale, hi = max(paw.shoulder, paw.paw) + 72.0 * scale;
   if (any(lessThan(q, lo)) || any(greaterThan(q, hi))) return;
-  vec2 wrist = paw.paw - along * 22.0 * scale;
-  // the elbow bows outwards a little, more on a long reach
-  vec2 elbow = mix(paw.shoulder, wrist, 0.45) + across * paw.side * sign(along.y + 0.01) * min(reach * 0.1, 26.0);
+  vec2 wrist = paw.paw - along * 16.0 * scale;
+  // the elbow bends outwards, more on a long reach, so the leg never looks like a straight tube
+  vec2 elbow = mix(paw.shoulder, wrist, 0.42) + across * paw.side * sign(along.y + 0.01) * min(reach * 0.12, 32.0);
   // on the desk the leg comes down the chest first and the forearm rests flat
   elbow = mix(elbow, vec2(mix(paw.shoulder.x, wrist.x, 0.2), wrist.y - 14.0), paw.desk);
   vec2 nearest = ArcNearest(q, paw.shoulder, elbow, wrist, steps);
-  float arm = nearest.x - mix(51.0, 43.0, Smooth01(nearest.y * 1.15)) * girth;
-  // the mitten, seen from above: wider than long, toes towards the far end
+  float arm = nearest.x - mix(49.0, 37.0, Smooth01(nearest.y * 1.1)) * girth;
+  // the mitten, seen from above: a round paw about a key wide, narrowing a little to the toes at the
+  // far end, that squashes a little as it presses the key
   vec2 local = vec2(dot(q - paw.paw, across), dot(q - paw.paw, along));
-  vec2 radii = vec2(47.0, 38.0 + 3.0 * paw.lift) * scale;
-  float mitten = EllipseDistance(local, radii);
-  float shape = SmoothUnion(arm, mitten, 14.0);
+  float squash = max(paw.press * (1.0 - Smooth01(paw.lift / 0.2)), paw.click);
+  vec2 radii = vec2(38.0 * (1.0 + 0.08 * squash), 33.0 * (1.0 - 0.08 * squash) + 3.0 * paw.lift) * scale;
+  float mitten = EllipseDistance(vec2(local.x * (1.0 + 0.18 * Smooth01(local.y / radii.y)), local.y), radii);
+  float shape = SmoothUnion(arm, mitten, 12.0);
   if (shape > 8.0) return;
-  float onBody = Smooth01((-bodyDistance - 2.0) / 10.0) * (1.0 - Smooth01((nearest.y - 0.28) / 0.3));
-  // the inner line starts thin where the leg leaves the chest
-  float line = 4.2 * (1.0 - onBody);
+  // Where the upper arm lies on the chest its line tapers away towards the shoulder, smoothly along
+  // the arm and across the chest's edge, so the leg grows out of the body in the outline's own weight.
+  float onBody = Smooth01((-bodyDistance + 4.0) / 24.0);
+  float taper = Smooth01((nearest.y - 0.04) / 0.42);
+  float line = 4.2 * mix(1.0, taper, onBody);
   Paint(acc, kOutline, Cover(shape - line, p));
   float radius = 40.0 * girth;
-  vec2 armUv = vec2(0.5 + 0.5 * clamp(dot(q - paw.shoulder, across) / radius, -1.0, 1.0), nearest.y);
+  // across the arm: the signed distance from the bent arm's own centre line, so the pattern follows
+  // the elbow instead of running off the straight shoulder-to-paw line
+  float t = nearest.y;
+  vec2 centre = mix(mix(paw.shoulder, elbow, t), mix(elbow, wrist, t), t);
+  vec2 tangent = normalize(mix(elbow - paw.shoulder, wrist - elbow, t) + vec2(1e-4, 0.0));
+  float offset = dot(q - centre, vec2(-tangent.y, tangent.x));
+  vec2 armUv = vec2(0.5 + 0.5 * clamp(offset / radius, -1.0, 1.0), t);
   vec2 pawUv = local / (2.0 * radii) + 0.5;
-  // the forearm takes the body's pattern where it leaves the chest
+  // the forearm takes the body's pattern only where it leaves the chest, over a short hand-over, so
+  // the two patterns never show through each other along the arm
   vec2 armCoat = mix(BodyCoat(BodyTablePoint(q)), LimbCoat(0, paw.side, armUv, vec2(2.0 * radius, reach), q),
-                     Smooth01((nearest.y - 0.15) / 0.35));
+                     Smooth01((t - 0.06) / 0.1));
   vec3 forearm = CoatColour(SkinLoaded() && skinInfo.z > 0.5 ? PawColour(fur) : fur, armCoat);
   vec3 mittenColour = CoatColour(PawColour(fur), LimbCoat(1, paw.side, pawUv, 2.0 * radii, q));
   float toMitten = Smooth01((dot(q - paw.shoulder, along) - (reach - radii.y * 1.5)) / 28.0);
@@ -101,24 +118,30 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   float roundness = clamp(dot(q - paw.shoulder, across) * paw.side / radius, -1.0, 1.0);
   colour *= SoftLight(q, vec2(835.0, 520.0), vec2(125.0, 190.0)) * (1.0 - 0.03 * roundness * roundness);
   Paint(acc, Grain(colour, q), Cover(shape + line, p));
-  // toes: two short creases at the front of the mitten
-  float toeA = SegmentDistance(local, vec2(-12.0, 16.0) * scale, vec2(-14.0, 33.0) * scale) - 1.9;
-  float toeB = SegmentDistance(local, vec2(12.0, 16.0) * scale, vec2(14.0, 33.0) * scale) - 1.9;
-  Paint(acc, kOutline, Cover(min(toeA, toeB), p) * (1.0 - paw.lift));
-  // pads face the viewer as the paw rises
-  if (paw.lift > 0.001) {
-    vec2 pl = local / scale;
+  // The paw turns as it rises: the toe creases roll over its front edge, and only then do the pads
+  // come round from the heel, so the two never show together. Both stay solid and are cut by the
+  // mitten's edge instead of fading.
+  float inMitten = Cover(mitten + 5.0 * scale, p);
+  float roll = 28.0 * Smooth01(paw.lift / 0.45) * scale;
+  if (roll < 17.0 * scale) {
+    vec2 c0 = vec2(8.0, 11.0) * scale + vec2(0.0, roll), c1 = vec2(9.5, 24.0) * scale + vec2(0.0, roll);
+    float toes = min(SegmentDistance(local, c0 * vec2(-1.0, 1.0), c1 * vec2(-1.0, 1.0)), SegmentDistance(local, c0, c1));
+    Paint(acc, kOutline, Cover(toes - 1.9, p) * inMitten);
+  }
+  float turn = Smooth01((paw.lift - 0.45) / 0.35);
+  if (turn > 0.0) {
+    vec2 pl = local / scale * 1.45 + vec2(0.0, 44.0 * (1.0 - turn));
     float pad = EllipseDistance(pl - vec2(0.0, 2.0), vec2(14.0, 11.0));
     float toes = min(min(CircleDistance(pl - vec2(-18.0, 18.0), 6.5), CircleDistance(pl - vec2(0.0, 24.0), 7.0)),
                      CircleDistance(pl - vec2(18.0, 18.0), 6.5));
-    Paint(acc, PadColour(), Cover(min(pad, toes) * scale, p) * Smooth01(paw.lift * 1.5));
+    Paint(acc, PadColour(), Cover(min(pad, toes) * scale / 1.45, p) * inMitten);
   }
 }
 
 // Soft shadow of a raised paw on the keys.
 void PaintPawShadow(inout vec4 acc, Paw paw, vec2 q, float p) {
   if (paw.lift <= 0.0) return;
-  float d = EllipseDistance(q - paw.shadow - vec2(0.0, 6.0), vec2(34.0, 14.0) * PawSize());
+  float d = EllipseDistance(q - paw.shadow - vec2(0.0, 6.0), vec2(26.0, 11.0) * PawSize());
   float a = 0.16 * paw.lift * (1.0 - Smooth01((d + 10.0) / 22.0));
   Paint(acc, kOutline, a);
 }

@@ -10,7 +10,8 @@ class AcceptingHost : public ControlHost {
  public:
   bool Answering() const override { return true; }
   std::optional<pid_t> LaunchedSettingsProcess() override { return kSettings; }
-  const PetPreferences& Preferences() const override { return prefs_; }
+  PetSwitches Switches() const override { return {}; }
+  const SkinChoice& Choice() const override { return choice_; }
   int LastRequestedPage() const override { return 1; }
   const Skin& RenderedSkin() const override { return skin_; }
   const Shape& LiveShape() const override { return shape_; }
@@ -26,16 +27,16 @@ class AcceptingHost : public ControlHost {
     if (shape) shape_ = *shape;
     return S_OK;
   }
-  bool SavePreferences(const PetPreferences& prefs) override {
-    prefs_ = prefs;
+  bool SaveChoice(const SkinChoice& next) override {
+    choice_ = next;
     return true;
   }
-  void AdoptShape(const PetPreferences& prefs) override { prefs_ = prefs; }
+  void AdoptShape(const SkinChoice& next) override { choice_ = next; }
   bool SetOption(int option, bool on) override { return true; }
   bool OpenResizeEditor() override { return true; }
 
  private:
-  PetPreferences prefs_;
+  SkinChoice choice_;
   Skin skin_ = ClassicSkin();
   Shape shape_ = DefaultShape();
 };

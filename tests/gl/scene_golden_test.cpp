@@ -66,6 +66,16 @@ ScenePose Petted() {
   return pose;
 }
 
+// A long-haired cat, drowsy, one paw raised high enough to show its pads.
+ScenePose LongHairRaisedPaw() {
+  ScenePose pose;
+  pose.width = 504, pose.height = 374;
+  pose.shape = ShapeAtExtreme(kLongHairParameter, true);
+  pose.left = {true, 3.25f, 2.5f, true, false};
+  pose.attention = 0;
+  return pose;
+}
+
 std::string GoldenPath(const std::string& name) {
   return std::string(PURRKEY_SOURCE_DIR) + "/tests/gl/golden/" + name + ".png";
 }
@@ -123,7 +133,8 @@ TEST_P(SceneGolden, MatchesTheReviewedPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Poses, SceneGolden,
                          ::testing::Values(Golden{"typing", Typing()}, Golden{"on-the-mouse", OnTheMouse()},
-                                           Golden{"styled-face", StyledFace()}, Golden{"petted", Petted()}),
+                                           Golden{"styled-face", StyledFace()}, Golden{"petted", Petted()},
+                                           Golden{"long-hair-raised-paw", LongHairRaisedPaw()}),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            std::replace(name.begin(), name.end(), '-', '_');

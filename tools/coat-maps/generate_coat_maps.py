@@ -192,6 +192,29 @@ def rosette_tile(centre, seed):
     return pattern
 
 
+def rosette_limb(width, length, seed, dark_tip=False):
+    """Rosettes laid on a limb tile as on the body: the tile's u spans `width` stage units across the
+    limb and v `length` along it, so the rosettes keep their round shape on the drawn limb."""
+    cell = 44.0
+
+    def pattern(u, v):
+        x, y = u * width, v * length
+        gx, gy = math.floor(x / cell), math.floor(y / cell)
+        rim, inner = 0.0, 0.0
+        for ox in (-1, 0, 1):
+            for oy in (-1, 0, 1):
+                cx = (gx + ox + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed)) * cell
+                cy = (gy + oy + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed + 1)) * cell
+                size = 0.5 + 0.3 * hash2(gx + ox, gy + oy, seed + 2)
+                r = math.hypot((x - cx) / (13.0 * size), (y - cy) / (11.0 * size))
+                rim = max(rim, 1.0 - smoothstep(0.15, 0.3, abs(r - 1.0)))
+                inner = max(inner, 1.0 - smoothstep(0.7, 0.9, r))
+        if dark_tip:
+            rim = max(rim, smoothstep(0.88, 0.96, v))
+        return rim, inner * (1 - rim)
+    return pattern
+
+
 def van_head(u, v):
     x, y = stage_point(HEAD_CENTRE, u, v)
     caps = 0.0
@@ -218,7 +241,8 @@ def full(u, v):
 def rings(count, width=0.3):
     def pattern(u, v):
         phase = (v * count) % 1.0
-        return 1.0 - smoothstep(width * 0.5, width * 0.5 + 0.12, abs(phase - 0.5)), 0.0
+        # edges about a texel and a half wide, as crisp as the body's stripes once drawn
+        return 1.0 - smoothstep(width * 0.5, width * 0.5 + 0.3 / count, abs(phase - 0.5)), 0.0
     return pattern
 
 
@@ -290,7 +314,10 @@ def main():
     coat("_shared/mackerel-tabby-coat.png", tabby_head, mackerel_body)
     coat("american/american-silver-coat.png", tabby_head, classic_tabby_body)
     coat("abyssinian/abyssinian-ruddy-coat.png", tabby_head, ticked_body)
+    # the bengal's haunches take the body's rosettes (no hind map), so the pattern flows across them
     coat("bengal/bengal-gold-coat.png", rosette_tile(HEAD_CENTRE, 41), rosette_tile(BODY_CENTRE, 43))
+    limbs("bengal/bengal-gold-limbs.png", rosette_limb(80.0, 250.0, 47), rosette_limb(76.0, 66.0, 53),
+          rosette_limb(52.0, 392.0, 59, dark_tip=True))
     coat("turkish-van/turkish-van-red-coat.png", van_head, blank)
     limbs("turkish-van/turkish-van-red-limbs.png", blank, blank, lambda u, v: (smoothstep(0.0, 0.08, v), 0.0))
     limbs("abyssinian/abyssinian-ruddy-limbs.png", blank, blank, along(0.8, 0.95))

@@ -121,18 +121,20 @@ def ellipse(cx, cy, rx, ry, n, start=math.pi, squash=1.0):
 # ---- the drawing ------------------------------------------------------------------------------
 
 def ground_shadow():
-    # Flattened ellipse, fuller towards the tail side on the right.
+    # A thin contact shadow: under the body it stays tucked behind the body's lower edge, and only
+    # under the hind feet, where they rest on the ground, does it reach out a little below them.
     pts = [On(612, 720.1), Off(612.3096, 716.7734), Off(650, 707.5), Off(740, 704.42), On(835, 704.42),
-           Off(960, 704.42), Off(1040, 707.6), On(1061.69, 720.1), Off(1061.69, 731.5), Off(990, 736.76),
-           On(835, 736.76), Off(700, 736.76), Off(612, 731.0)]
+           Off(960, 704.42), Off(1040, 707.6), On(1061.69, 720.1), Off(1061.69, 731.5), Off(1020, 736.76),
+           On(975, 736.76), Off(925, 736.76), Off(905, 722), On(835, 716), Off(765, 722),
+           Off(745, 736.76), On(695, 736.76), Off(650, 736.76), Off(612, 731.0)]
     return to_segments(pts, True)
 
 
 def body():
-    # Pear: narrow under the chin, full and heavy where it sits.
-    pts = [Off(835, 327), Off(906, 329), Off(930, 384), Off(936, 466), Off(958.1562, 590),
+    # Pear: round shoulders straight under the chin (no neck), full and heavy where it sits.
+    pts = [Off(835, 327), Off(912, 329), Off(944, 392), Off(940, 470), Off(958.1562, 590),
            Off(954, 702), Off(880, 710.6312), Off(790, 710.6312), Off(714, 702), Off(709.2812, 590),
-           Off(732, 466), Off(738, 384), Off(764, 329)]
+           Off(730, 470), Off(726, 392), Off(758, 329)]
     return to_segments(pts, True)
 
 
@@ -174,7 +176,8 @@ def thigh_folds():
     # The haunch's visible outline, on its contour from where it leaves the body round its back to
     # where the foot covers it, then the knee crease.
     outline = stroke_along(thigh(), 4, 7, 4.6)
-    crease = to_segments([On(718, 604, 0.0), Off(714, 636, 3.6), On(692, 662, 0.0)], False)
+    crease = to_segments([On(718, 604, 1.0), Off(717.5, 621), On(711, 637, 3.4), Off(704, 652), On(692, 662, 1.0)],
+                         False)
     return outline + [hop(outline[-1][2], crease[0][0])] + crease
 
 
@@ -188,7 +191,8 @@ def foot():
 def foot_folds():
     # The foot's outline where it does not meet the haunch, then three toe creases.
     outline = stroke_along(foot(), 1, 7, 4.6)
-    toes = [to_segments([On(x, 701, 0.0), Off(x + 2, 712, 3.4), On(x + 4, 720, 1.5)], False)
+    toes = [to_segments([On(x, 701, 1.0), Off(x + 0.8, 706), On(x + 2, 711, 3.0), Off(x + 3.2, 716), On(x + 4, 720, 1.8)],
+                        False)
             for x in (667, 698, 729)]
     segments = list(outline)
     for toe in toes:

@@ -1,9 +1,10 @@
-// Generates pet/resources/tail-recording.bin: a slow, natural sway with long still stretches, so
-// that an idle cat mostly sleeps. Deterministic: the same program writes the same bytes.
+// Generates pet/resources/tail-recording.bin: a tail that lives. It breathes in a slow sway that
+// travels from the root to the tip, rests now and then for a second or two, swings a little higher or
+// lower over the minutes, and now and then flicks its tip. Deterministic: the same program writes the
+// same bytes.
 //
-// The tail is a chain of eight segments rooted at stage (835, 690). A pose is two numbers: swing
-// (raises or lowers the whole tail) and curl (bends the tip). Each sway eases from one pose to the
-// next with the tip lagging behind the root; between sways the tail holds still.
+// The tail is a chain of eight segments rooted at stage (835, 690), lying as a long S: out to the
+// right, up, and the tip curling back outwards. A pose is the eight segment directions.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,20 +23,16 @@ constexpr int kMaxGap = 85;
 constexpr std::int16_t kDrawnLength = 12857;  // 6.278 segments
 constexpr double kRootX = 835, kRootY = 690;
 constexpr double kTangentLength = 0.89;
+constexpr double kSpacing = 0.93;  // knot distance as a share of the segment's reach
+constexpr double kPi = 3.14159265358979323846;
 constexpr std::array<double, 8> kReach = {117.5, 117.5, 50.5, 50.5, 28, 28, 25.75, 25.75};
-// Segment directions (radians, y down) of the resting tail, and how much swing and curl turn them.
-constexpr std::array<double, 8> kRestAngle = {0.0, -0.24, -0.6, -0.95, -1.25, -1.5, -1.74, -1.95};
-constexpr std::array<double, 8> kSwingTurn = {0.08, 0.2, 0.3, 0.36, 0.4, 0.42, 0.44, 0.44};
-constexpr std::array<double, 8> kCurlTurn = {0.0, 0.02, 0.08, 0.16, 0.26, 0.36, 0.44, 0.48};
-
-struct Pose {
-  double swing = 0, curl = 0;
-};
-
-struct Sway {
-  int start, duration;  // frames
-  Pose from, to;
-};
+// Segment directions (radians, y down) of the resting S.
+constexpr std::array<double, 8> kRestAngle = {-0.07, -0.06, -0.32, -0.78, -1.1, -1.15, -0.85, -1.6};
+// How far the breathing wave and the slow swing turn each segment, and how the wave lags along it.
+constexpr std::array<double, 8> kWaveTurn = {0.008, 0.013, 0.02, 0.027, 0.034, 0.04, 0.046, 0.05};
+constexpr std::array<double, 8> kSwingTurn = {0.03, 0.06, 0.1, 0.12, 0.13, 0.13, 0.13, 0.13};
+constexpr std::array<double, 8> kFlickTurn = {0, 0, 0, 0.05, 0.18, 0.4, 0.7, 0.9};
+constexpr double kWaveLag = 0.5;  // radians of phase per segment: the wave runs out to the tip
 
 // Deterministic pseudo-random numbers.
 class Random {
@@ -52,21 +49,106 @@ class Random {
   std::uint32_t state_ = 0x9E3779B9u;
 };
 
-double Smootherstep(double x) {
+double Smoothstep(double x) {
   x = std::clamp(x, 0.0, 1.0);
-  return x * x * x * (x * (x * 6 - 15) + 10);
+  return x * x * (3 - 2 * x);
 }
 
-// Segment angles at `frame` within a sway: the tip starts later and arrives later than the root.
-std::array<double, 8> SwayAngles(const Sway& sway, double frame) {
+struct Rest {
+  int start, length;  // frames of stillness; the sway eases out before and back in after
+};
+
+struct Flick {
+  int start, length;
+  double size;  // radians at the tip, upwards
+};
+
+// The plan of the loop: rests every 7 to 13 s for 1.2 to 2.6 s (the loop starts and ends in one),
+// and tip flicks in some of the stretches between.
+struct Plan {
+  std::vector<Rest> rests;
+  std::vector<Flick> flicks;
+};
+
+constexpr int kEase = 24;  // frames over which the sway fades out before a rest and back after it
+
+Plan MakePlan(Random& random) {
+  Plan plan;
+  plan.rests.push_back({0, 40});
+  int t = 40;
+  for (;;) {
+    const int active = random.Between(180, 330);
+    const int rest = random.Between(45, 90);
+    if (t + active + rest + 300 > kTailLoopFrames) break;
+    if (random.Uniform(0, 1) < 0.5) {
+      const int length = random.Between(12, 18);
+      const int at = t + kEase + random.Between(0, active - 2 * kEase - length);
+      plan.flicks.push_back({at, length, -random.Uniform(0.7, 1.0)});
+    }
+    t += active;
+    plan.rests.push_back({t, rest});
+    t += rest;
+  }
+  plan.rests.push_back({kTailLoopFrames - 40, 40});
+  return plan;
+}
+
+// How much the sway is on at `frame`: 0 in a rest, easing to 1 between rests.
+double SwayWeight(const Plan& plan, double frame) {
+  double weight = 1;
+  for (const Rest& rest : plan.rests) {
+    const double before = (rest.start - frame) / kEase, after = (frame - rest.start - rest.length) / kEase;
+    if (frame >= rest.start && frame <= rest.start + rest.length) return 0;
+    weight = std::min(weight, Smoothstep(std::max(before, after)));
+  }
+  return weight;
+}
+
+// Sway phase: it advances only while the sway is on, so the tail holds exactly still in a rest. The
+// speed is chosen so that the loop holds whole periods of both the breathing and the swing.
+struct Phases {
+  std::vector<double> progress;  // per frame, 0..1 over the loop
+};
+
+Phases MakePhases(const Plan& plan) {
+  Phases phases;
+  phases.progress.assign(kTailLoopFrames + 1, 0);
+  double total = 0;
+  for (int f = 0; f < kTailLoopFrames; ++f) {
+    phases.progress[f] = total;
+    total += SwayWeight(plan, f + 0.5);
+  }
+  phases.progress[kTailLoopFrames] = total;
+  for (double& p : phases.progress) p /= total;
+  return phases;
+}
+
+double Progress(const Phases& phases, double frame) {
+  const int f = std::clamp(static_cast<int>(std::floor(frame)), 0, kTailLoopFrames - 1);
+  return phases.progress[f] + (phases.progress[f + 1] - phases.progress[f]) * (frame - f);
+}
+
+constexpr int kBreaths = 30;  // breathing periods in the loop: about 7 s each while swaying
+constexpr int kSwings = 3;    // slow rises and falls of the whole tail
+
+std::array<double, 8> AnglesAt(const Plan& plan, const Phases& phases, double frame) {
+  const double progress = Progress(phases, frame);
+  const double weight = SwayWeight(plan, frame);
+  const double breath = 2 * kPi * kBreaths * progress;
+  const double swing = std::sin(2 * kPi * kSwings * progress) * 0.6 + std::sin(2 * kPi * 7 * progress) * 0.4;
   std::array<double, 8> angles{};
-  const double lagPerSegment = sway.duration * 0.035;
-  const double travel = sway.duration - lagPerSegment * 7;
   for (int i = 0; i < 8; ++i) {
-    const double progress = Smootherstep((frame - sway.start - lagPerSegment * i) / travel);
-    const double swing = sway.from.swing + (sway.to.swing - sway.from.swing) * progress;
-    const double curl = sway.from.curl + (sway.to.curl - sway.from.curl) * progress;
-    angles[i] = kRestAngle[i] + swing * kSwingTurn[i] + curl * kCurlTurn[i];
+    angles[i] = kRestAngle[i] + kSwingTurn[i] * swing + weight * kWaveTurn[i] * std::sin(breath - kWaveLag * i);
+  }
+  for (const Flick& flick : plan.flicks) {
+    const double u = (frame - flick.start) / flick.length;
+    if (u <= 0 || u >= 1) continue;
+    // a quick snap out and a softer return, the tip a little behind
+    for (int i = 0; i < 8; ++i) {
+      const double v = std::clamp(u * 1.15 - 0.15 * (i - 4) / 4.0, 0.0, 1.0);
+      const double shape = std::sin(kPi * v) * std::sin(kPi * v) * (1 - 0.35 * v);
+      angles[i] += flick.size * kFlickTurn[i] * shape;
+    }
   }
   return angles;
 }
@@ -80,8 +162,8 @@ TailRecord RecordAt(int time, const std::array<double, 8>& angles) {
   double x = kRootX, y = kRootY;
   for (int k = 0; k <= 8; ++k) {
     if (k > 0) {
-      x += kReach[k - 1] * kTangentLength * std::cos(angles[k - 1]);
-      y += kReach[k - 1] * kTangentLength * std::sin(angles[k - 1]);
+      x += kReach[k - 1] * kSpacing * std::cos(angles[k - 1]);
+      y += kReach[k - 1] * kSpacing * std::sin(angles[k - 1]);
     }
     const double direction = k == 0 ? angles[0] : k == 8 ? angles[7] : (angles[k - 1] + angles[k]) / 2;
     record.knots[k] = {Fixed(x, 16), Fixed(y, 16), Fixed(kTangentLength * std::cos(direction), 4096),
@@ -104,73 +186,59 @@ float Motion(const TailRecord& a, const TailRecord& b) {
   return static_cast<float>(most);
 }
 
-// Sways separated by holds; the loop starts and ends holding the resting pose.
-std::vector<Sway> PlanSways(Random& random) {
-  std::vector<Sway> sways;
-  const int returnDuration = 120, lastHoldMin = 240;
-  Pose pose;
-  int t = 300;  // the first hold
-  for (;;) {
-    const int duration = random.Between(80, 200);
-    const int hold = random.Between(100, 400);
-    if (t + duration + hold + returnDuration + lastHoldMin > kTailLoopFrames) break;
-    Pose next{random.Uniform(-1, 1), random.Uniform(-0.8, 0.8)};
-    if (std::abs(next.swing - pose.swing) < 0.3) next.swing = -next.swing;
-    sways.push_back({t, duration, pose, next});
-    pose = next;
-    t += duration + hold;
+// Record times: spaced by how fast the tail moves (dense in flicks, sparse in rests, at most 85
+// frames apart), with the spacing scaled so that the loop takes exactly kRecordCount records.
+std::vector<int> PlanTimes(const Plan& plan, const Phases& phases) {
+  std::vector<double> speed(kTailLoopFrames);
+  TailRecord previous = RecordAt(0, AnglesAt(plan, phases, 0));
+  for (int f = 0; f < kTailLoopFrames; ++f) {
+    const TailRecord next = RecordAt(f + 1, AnglesAt(plan, phases, f + 1));
+    speed[f] = Motion(previous, next);
+    previous = next;
   }
-  sways.push_back({t, returnDuration, pose, Pose{}});
-  return sways;
-}
-
-// Record times: every sway gets a share of the records by its length; holds get one record per
-// 85 frames at most.
-std::vector<int> PlanTimes(const std::vector<Sway>& sways) {
-  std::vector<std::pair<int, int>> holds;  // start, length
-  int t = 0;
-  for (const Sway& sway : sways) {
-    holds.push_back({t, sway.start - t});
-    t = sway.start + sway.duration;
+  // a record where every rest begins and ends, so that the tail holds exactly still between them
+  std::vector<bool> edges(kTailLoopFrames + 1, false);
+  for (const Rest& rest : plan.rests) {
+    edges[std::clamp(rest.start, 0, kTailLoopFrames)] = true;
+    edges[std::clamp(rest.start + rest.length, 0, kTailLoopFrames)] = true;
   }
-  holds.push_back({t, kTailLoopFrames - t});
-
-  int holdRecords = 0;
-  for (const auto& [start, length] : holds) holdRecords += (length + kMaxGap - 1) / kMaxGap;
-  int movingFrames = 0;
-  for (const Sway& sway : sways) movingFrames += sway.duration;
-  const int movingRecords = kRecordCount - 1 - holdRecords;
-
-  std::vector<int> times = {0};
-  int given = 0, framesSoFar = 0;
-  for (std::size_t i = 0; i <= sways.size(); ++i) {
-    const auto [holdStart, holdLength] = holds[i];
-    const int chunks = (holdLength + kMaxGap - 1) / kMaxGap;
-    for (int c = 1; c <= chunks; ++c) times.push_back(holdStart + static_cast<int>(std::lround(1.0 * c * holdLength / chunks)));
-    if (i == sways.size()) break;
-    const Sway& sway = sways[i];
-    framesSoFar += sway.duration;
-    const int share = static_cast<int>(std::lround(1.0 * movingRecords * framesSoFar / movingFrames)) - given;
-    given += share;
-    if (share > sway.duration) return {};  // more records than frames: the plan is too still
-    for (int j = 1; j <= share; ++j)
-      times.push_back(sway.start + static_cast<int>(std::lround(1.0 * j * sway.duration / share)));
+  auto times = [&](double budget) {
+    std::vector<int> out = {0};
+    double owed = 0;
+    for (int f = 0; f < kTailLoopFrames; ++f) {
+      owed += std::sqrt(speed[f]) / budget;
+      const int gap = f + 1 - out.back();
+      if (f + 1 == kTailLoopFrames || owed >= 1 || gap >= kMaxGap || edges[f + 1]) {
+        out.push_back(f + 1);
+        owed = 0;
+      }
+    }
+    return out;
+  };
+  double lo = 1e-3, hi = 10;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = std::sqrt(lo * hi);
+    (times(mid).size() > kRecordCount ? lo : hi) = mid;
   }
-  return times;
+  std::vector<int> out = times(hi);
+  // settle the last few records: split the longest gaps until the count is exact
+  while (out.size() < kRecordCount) {
+    std::size_t widest = 1;
+    for (std::size_t i = 1; i < out.size(); ++i)
+      if (out[i] - out[i - 1] > out[widest] - out[widest - 1]) widest = i;
+    if (out[widest] - out[widest - 1] < 2) return {};
+    out.insert(out.begin() + widest, (out[widest] + out[widest - 1]) / 2);
+  }
+  if (out.size() != kRecordCount) return {};
+  return out;
 }
 
 TailRecording Generate() {
   Random random;
-  const std::vector<Sway> sways = PlanSways(random);
-  const std::vector<int> times = PlanTimes(sways);
+  const Plan plan = MakePlan(random);
+  const Phases phases = MakePhases(plan);
   TailRecording recording;
-  for (int time : times) {
-    // The sway under way at `time`, or the one that ended last (its end pose holds).
-    const Sway* current = &sways.front();
-    for (const Sway& sway : sways)
-      if (sway.start <= time) current = &sway;
-    recording.push_back(RecordAt(time, SwayAngles(*current, time < sways.front().start ? current->start : time)));
-  }
+  for (int time : PlanTimes(plan, phases)) recording.push_back(RecordAt(time, AnglesAt(plan, phases, time)));
   for (std::size_t i = 0; i + 1 < recording.size(); ++i) recording[i].motion = Motion(recording[i], recording[i + 1]);
   return recording;
 }
