@@ -1,6 +1,8 @@
 #include "settings/app/about_dialog.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QVersionNumber>
 
@@ -11,7 +13,15 @@ AboutDialog::AboutDialog(QWidget* window)
   version_->setObjectName(QStringLiteral("VersionText"));
   version_->setText(QStringLiteral("版本 ") +
                     QStringLiteral("%1.%2.%3").arg(version.majorVersion()).arg(version.minorVersion()).arg(version.microVersion()));
-  SetContent(version_);
+  auto* heading = new QWidget;
+  auto* row = new QHBoxLayout(heading);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(16);
+  auto* icon = new QLabel;
+  icon->setPixmap(QIcon(QStringLiteral(":/settings/101.png")).pixmap(56, 56));
+  row->addWidget(icon);
+  row->addWidget(version_, 1);
+  SetContent(heading);
   SetText(QStringLiteral("Purrkey 是住在桌面角落里的猫：你打字时它跟着敲键盘，还会看着鼠标、摇尾巴。"
                          "这里可以为它挑选皮肤、调整造型和偏好。"));
 }

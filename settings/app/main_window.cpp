@@ -113,7 +113,7 @@ void MainWindow::BuildLayout() {
   root->addWidget(rail_);
   root->addWidget(pageArea, 1);
 
-  notice_ = new Notice(this);
+  notice_ = new Notice(this, pageArea);
 }
 
 void MainWindow::RestoreAppearance(const QString& commandLineAppearance) {

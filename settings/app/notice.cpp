@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 
-Notice::Notice(QWidget* parent) : QFrame(parent), text_(new QLabel) {
+Notice::Notice(QWidget* parent, QWidget* area) : QFrame(parent), area_(area), text_(new QLabel) {
   setObjectName(QStringLiteral("Notice"));
   setAccessibleName(QStringLiteral("提示"));
   text_->setObjectName(QStringLiteral("NoticeText"));
@@ -55,6 +55,6 @@ bool Notice::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Notice::Place() {
-  const QWidget* host = parentWidget();
-  move((host->width() - width()) / 2, host->height() - height() - 32);
+  const QRect area = area_ == parentWidget() ? area_->rect() : area_->geometry();
+  move(area.left() + (area.width() - width()) / 2, area.bottom() - height() - 32);
 }

@@ -13,7 +13,8 @@ class Notice : public QFrame {
  public:
   static constexpr int kShownMs = 2100;
 
-  explicit Notice(QWidget* parent);
+  // Shown over `parent`, centred under `area` (a child of the parent, or the parent itself).
+  Notice(QWidget* parent, QWidget* area);
 
   void Confirm(const QString& text);
   void Stop();
@@ -25,6 +26,7 @@ class Notice : public QFrame {
  private:
   void Place();
 
+  QWidget* area_;
   QLabel* text_;
   QTimer timer_;
   QPropertyAnimation* fade_;
