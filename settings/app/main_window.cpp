@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,8 +25,11 @@
 #include "settings/app/warning_bar.h"
 #include "settings/app/window_geometry.h"
 #include "settings/library/settings_error.h"
+#include "settings/editor/shape_editor_page.h"
+#include "settings/flows/skin_flows.h"
 #include "settings/gallery/gallery_page.h"
 #include "settings/link/pet_window_listener.h"
+#include "settings/preferences/pet_switches.h"
 
 namespace {
 
@@ -58,12 +62,18 @@ MainWindow::MainWindow(const SettingsCommandLine& commandLine, QWidget* parent)
   connect(preferences_, &PreferencesPage::AppearanceChosen, this, &MainWindow::AppearanceChanged);
   connect(preferences_, &PreferencesPage::AboutClicked, this, &MainWindow::ShowAbout);
   connect(rail_, &PageRail::TabChosen, this, &MainWindow::ShowPage);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this), &QShortcut::activated, this, [this] {
+    if (!dialogs_.open() && !closing_) close();
+  });
 
   winId();
   WatchPet();
   ListenToPet();
   PlaceOnScreen();
-  termination_ = std::make_unique<TerminationSignals>([this] { close(); });
+  termination_ = std::make_unique<TerminationSignals>([this] {
+    closeWithoutAsking_ = true;
+    close();
+  });
   ShowPage(Tab::Preferences);
 }
 
@@ -76,6 +86,8 @@ void MainWindow::BuildLayout() {
   warning_ = new WarningBar;
 
   preferences_ = new PreferencesPage;
+  petSwitches_ = new PetSwitches(*this);
+  preferences_->petOptions()->addWidget(petSwitches_);
   tips_ = MakeTipsPage();
   auto* scrollContent = new QWidget;
   auto* scrollLayout = new QVBoxLayout(scrollContent);
@@ -89,9 +101,10 @@ void MainWindow::BuildLayout() {
   scrollHost_->setWidget(scrollContent);
 
   gallery_ = new GalleryPage(*this);
-  editor_ = MakeComingPage(QStringLiteral("EditorArea"), QStringLiteral("捏脸"),
-                           QStringLiteral("在这里调整头部大小、眼距、耳朵和尾巴等造型，并实时预览。"
-                                          "在此之前，可以在皮肤库中挑选一款现成的皮肤。"));
+  editor_ = new ShapeEditorPage(*this, *gallery_);
+  connect(editor_, &ShapeEditorPage::BackRequested, this, [this] { ShowPage(Tab::Gallery); });
+  flows_ = std::make_unique<SkinFlows>(*this, *gallery_, *editor_);
+  connect(editor_, &ShapeEditorPage::SaveRequested, this, [this] { flows_->SaveSkin(); });
 
   stack_ = new QStackedWidget;
   stack_->insertWidget(kScrollHostPage, scrollHost_);
@@ -158,6 +171,7 @@ void MainWindow::WatchPet() {
   petProcess_ = pet_.OwnerProcessId();
   if (!petProcess_) return;
   petExit_ = std::make_unique<ProcessExitWatch>(*petProcess_, [this] {
+    closeWithoutAsking_ = true;
     QTimer::singleShot(0, this, [this] { close(); });
   });
 }
@@ -186,6 +200,7 @@ void MainWindow::FirstLoad() {
   loaded_ = true;
   const std::uint32_t state = pet_.State();
   gallery_->SetActiveSkin(pet_.ActiveSkin(false));
+  petSwitches_->Sync();
   TitleTheme();
   if ((state & pet_state_bit::kShapeEditorRequested) != 0)
     ShowPage(Tab::ShapeEditor);
@@ -207,6 +222,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::Activated() {
   if (!loaded_ || closing_) return;
+  petSwitches_->Sync();
   gallery_->SetActiveSkin(pet_.ActiveSkin(false));
 }
 
@@ -237,6 +253,7 @@ void MainWindow::PetAskedForPage(std::uint64_t page) {
 }
 
 void MainWindow::PetAskedToClose() {
+  closeWithoutAsking_ = true;
   dialogs_.Cancel();
   close();
 }
@@ -265,10 +282,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Unsaved shape values are asked about first, unless the pet is gone (nothing could be saved) or
+  // the session ends the program.
+  if (editor_->edit().dirty() && !closeWithoutAsking_) {
+    event->ignore();
+    if (flows_->ConfirmLeave() && !closing_) QTimer::singleShot(0, this, [this] { close(); });
+    return;
+  }
   closing_ = true;
   notice_->Stop();
   listener_.reset();
   petExit_.reset();
+  editor_->Dispose();
   gallery_->Dispose();
   QWidget::closeEvent(event);
 }

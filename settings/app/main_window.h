@@ -15,12 +15,15 @@
 
 class GalleryPage;
 class Notice;
+class PetSwitches;
 class PetWindowListener;
 class PreferencesPage;
 class ProcessExitWatch;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
+class ShapeEditorPage;
+class SkinFlows;
 class TerminationSignals;
 class WarningBar;
 
@@ -50,6 +53,7 @@ class MainWindow : public QWidget, public WindowContext {
   const std::filesystem::path& dataFolder() const override { return dataFolder_; }
 
   GalleryPage* gallery() const { return gallery_; }
+  ShapeEditorPage* editor() const { return editor_; }
   const WarningBar* warningBar() const { return warning_; }
   const Notice* notice() const { return notice_; }
 
@@ -81,6 +85,7 @@ class MainWindow : public QWidget, public WindowContext {
   std::optional<std::pair<QString, QString>> startupWarning_;  // title and message
   bool loaded_ = false;
   bool closing_ = false;
+  bool closeWithoutAsking_ = false;  // the pet has gone or asked, or the session ends the program
   Tab tab_ = Tab::Preferences;
   DialogGate dialogs_;
 
@@ -91,11 +96,13 @@ class MainWindow : public QWidget, public WindowContext {
   QStackedWidget* stack_ = nullptr;
   QScrollArea* scrollHost_ = nullptr;
   PreferencesPage* preferences_ = nullptr;
+  PetSwitches* petSwitches_ = nullptr;
   QWidget* tips_ = nullptr;
   GalleryPage* gallery_ = nullptr;
-  QWidget* editor_ = nullptr;
+  ShapeEditorPage* editor_ = nullptr;
   Notice* notice_ = nullptr;
 
+  std::unique_ptr<SkinFlows> flows_;
   std::unique_ptr<ProcessExitWatch> petExit_;
   std::unique_ptr<PetWindowListener> listener_;
   std::unique_ptr<TerminationSignals> termination_;

@@ -55,10 +55,7 @@ PreferencesPage::PreferencesPage(QWidget* parent) : QWidget(parent) {
   connect(light_, &QRadioButton::toggled, this, [this](bool on) { if (on) emit AppearanceChosen(Appearance::Light); });
   connect(dark_, &QRadioButton::toggled, this, [this](bool on) { if (on) emit AppearanceChosen(Appearance::Dark); });
 
-  sections_->addWidget(Card(QStringLiteral("桌宠选项"),
-                            QStringLiteral("始终置顶、低负载模式、敲键飘字和调整大小的开关即将在这里提供；"
-                                           "在此之前，请使用桌宠托盘菜单中的对应选项。"),
-                            body));
+  sections_->addWidget(Card(QStringLiteral("桌宠选项"), QStringLiteral("每项更改都会立即发送给桌宠。"), petOptions_));
 
   about_ = new QPushButton(QStringLiteral("关于 Purrkey"));
   about_->setObjectName(QStringLiteral("AboutButton"));

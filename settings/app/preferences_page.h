@@ -1,6 +1,6 @@
 #pragma once
-// The preferences panel: the window's appearance choice and the About button. The pet's own
-// switches join it later.
+// The preferences panel: the window's appearance choice, a card for the pet's options and the
+// About button.
 #include <QWidget>
 
 #include "settings/app/appearance.h"
@@ -20,6 +20,8 @@ class PreferencesPage : public QWidget {
   QPushButton* aboutButton() const { return about_; }
   // Where further sections of the page go.
   QVBoxLayout* sections() const { return sections_; }
+  // The body of the pet's options card.
+  QVBoxLayout* petOptions() const { return petOptions_; }
 
  signals:
   void AppearanceChosen(Appearance appearance);
@@ -31,4 +33,5 @@ class PreferencesPage : public QWidget {
   QRadioButton* dark_;
   QPushButton* about_;
   QVBoxLayout* sections_;
+  QVBoxLayout* petOptions_ = nullptr;
 };

@@ -39,7 +39,3 @@ TextPage* MakeTipsPage(QWidget* parent) {
                         QStringLiteral("导入的皮肤文件放在个人皮肤文件夹中，刷新后会出现在「导入皮肤」分组里。")}},
                       parent);
 }
-
-TextPage* MakeComingPage(const QString& objectName, const QString& title, const QString& meanwhile, QWidget* parent) {
-  return new TextPage(objectName, {{title + QStringLiteral("即将推出"), meanwhile}}, parent);
-}

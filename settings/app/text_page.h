@@ -15,6 +15,3 @@ class TextPage : public QWidget {
 
 // The tips page: where the pet's menu items lead and how the pages work together.
 TextPage* MakeTipsPage(QWidget* parent = nullptr);
-// A page that is not built yet says so, and what to use meanwhile.
-TextPage* MakeComingPage(const QString& objectName, const QString& title, const QString& meanwhile,
-                         QWidget* parent = nullptr);

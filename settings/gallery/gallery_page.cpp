@@ -338,6 +338,25 @@ void GalleryPage::ApplySelection() {
   context_.Confirm(QStringLiteral("已应用「") + card->name + QStringLiteral("」"));
 }
 
+QStringList GalleryPage::BuiltInNames() const {
+  QStringList names;
+  for (const SkinCardPtr& card : cards_)
+    if (!card->personal()) names << card->name;
+  return names;
+}
+
+void GalleryPage::AdoptLibrary(SkinCollection library, const QString& activeId) {
+  library_ = std::make_unique<SkinCollection>(std::move(library));
+  activeId_ = activeId;
+  needsReapply_ = false;
+  RebuildCards();
+  const SkinCardPtr card = CardWithId(activeId);
+  if (card && card->personal()) view_ = GalleryView::Personal;
+  selection_.reset();
+  if (card) SetSelection(card);
+  Reveal(activeId);
+}
+
 void GalleryPage::ToggleFavorite(const SkinCardPtr& card) {
   if (!card) return;
   const bool wasFavorite = favorites_.contains(card->id);

@@ -50,6 +50,15 @@ class GalleryPage : public QWidget {
 
   const CardList& cards() const { return cards_; }
   const SkinCardPtr& selection() const { return selection_; }
+  // The library the cards come from; none before the first load or when it could not be read.
+  const SkinCollection* library() const { return library_.get(); }
+  // The names of the built-in cards, which personal skins may not take.
+  QStringList BuiltInNames() const;
+  // A flow has written `library` (a changed copy of the current one) and applied `activeId`: it
+  // becomes the current library and the skin is selected and shown.
+  void AdoptLibrary(SkinCollection library, const QString& activeId);
+  // The catalogue of the last successful load (live frames for the shape editor), or none.
+  SkinCatalog* catalogue() const { return catalogue_.get(); }
   const QString& activeSkin() const { return activeId_; }
   bool reloading() const { return reloading_; }
   bool loadedOnce() const { return loadedOnce_; }

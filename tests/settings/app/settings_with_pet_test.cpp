@@ -14,38 +14,12 @@
 #include "settings/link/pet_connection.h"
 #include "tests/app/pet_process.h"
 #include "tests/app/window_pixels.h"
+#include "tests/settings/app/pet_session_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return condition();
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-std::optional<fs::path> SocketMatching(const fs::path& folder, const std::string& pattern) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    if (std::regex_match(entry.path().filename().string(), std::regex(pattern))) return entry.path();
-  return std::nullopt;
-}
-
-// The key presses that reach the menu item from the opened menu (the first Down lands on the first
-// item; separators are skipped).
-std::string DownsTo(int id) {
-  std::string keys;
-  for (const PetMenuItem& item : BuildPetMenu(true, true, false, false)) {
-    if (item.separator) continue;
-    keys += " Down";
-    if (item.id == id) return keys;
-  }
-  return keys;
-}
 
 struct TileBox {
   int x = 0, y = 0, width = 0, height = 0;

@@ -1,0 +1,163 @@
+// Figures and pictures of the shape editor page, run on an X display (Xvfb is fine):
+//   purrkey-editor-bench drag [SECONDS]   frames shown per second while the head-size slider is
+//                                         dragged, the UI thread's longest stall meanwhile, and the
+//                                         time from the drag's end to the full-size frame
+//   purrkey-editor-bench shots OUTDIR     the editor in light and dark at 100 % and 150 %
+// Run it with `taskset -c 0,1` for the two-core figures. It uses the pet program beside it for the
+// previews and a private data folder, and talks to no pet.
+#include <time.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QSlider>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "settings/app/main_window.h"
+#include "settings/app/theme.h"
+#include "settings/editor/live_preview_view.h"
+#include "settings/editor/shape_editor_page.h"
+#include "settings/editor/shape_preview_loop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+fs::path PrivateDataFolder() {
+  char pattern[] = "/tmp/purrkey-editor-bench-XXXXXX";
+  return mkdtemp(pattern);
+}
+
+// Calls `ready` once the editor shows its first live frame.
+void WhenEditorShowsACat(MainWindow& window, std::function<void()> ready) {
+  QObject::connect(&window, &MainWindow::FirstLoadDone, [&window] { window.ShowPage(Tab::ShapeEditor); });
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, [poll, &window, ready] {
+    if (window.editor()->view()->frame().isNull()) return;
+    poll->stop();
+    ready();
+  });
+  poll->start(20);
+}
+
+int Drag(double seconds) {
+  const fs::path data = PrivateDataFolder();
+  SetApplicationFont();
+  MainWindow window(SettingsCommandLine{{}, QStringLiteral("Light"), data});
+  ShapeEditorPage* editor = window.editor();
+  int frames = 0, fastFrames = 0;
+  double dragStart = 0, dragEnd = 0, refined = 0, longestStall = 0, lastBeat = 0;
+  bool dragging = false;
+  QObject::connect(&editor->preview(), &ShapePreviewLoop::FrameShown, [&](const QImage& frame) {
+    if (dragging) {
+      ++frames;
+      fastFrames += frame.width() == ShapePreviewLoop::kFastSide;
+    } else if (dragEnd > 0 && refined == 0 && frame.width() != ShapePreviewLoop::kFastSide) {
+      refined = MonotonicMs();
+      QTimer::singleShot(0, [] { QApplication::quit(); });
+    }
+  });
+  // A heartbeat on the UI thread: any gap beyond its interval is time the thread was busy.
+  constexpr int kBeatMs = 2;
+  QTimer beat;
+  beat.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    const double now = MonotonicMs();
+    if (dragging && lastBeat > 0) longestStall = std::max(longestStall, now - lastBeat - kBeatMs);
+    lastBeat = now;
+  });
+  QTimer move;
+  int step = 0;
+  WhenEditorShowsACat(window, [&] {
+    QSlider* head = window.findChild<QSlider*>(QStringLiteral("HEAD_SIZE"));
+    head->setSliderDown(true);
+    dragging = true;
+    dragStart = MonotonicMs();
+    beat.start(kBeatMs);
+    // The pointer moves the slider one step per 16 ms, back and forth over its range.
+    QObject::connect(&move, &QTimer::timeout, [&, head] {
+      if (MonotonicMs() - dragStart >= seconds * 1000) {
+        move.stop();
+        dragging = false;
+        head->setSliderDown(false);
+        dragEnd = MonotonicMs();
+        return;
+      }
+      const int span = (head->maximum() - head->minimum()) / head->singleStep();
+      const int position = step++ % (2 * span);
+      head->setValue(head->minimum() + head->singleStep() * (position < span ? position : 2 * span - position));
+    });
+    move.start(16);
+  });
+  QTimer::singleShot(180000, [] { QApplication::exit(1); });
+  window.show();
+  const int result = QApplication::exec();
+  window.close();
+  fs::remove_all(data);
+  if (result != 0) {
+    std::fprintf(stderr, "no live frame or no refined frame\n");
+    return 1;
+  }
+  std::printf("frames shown while dragging: %.1f per second (%d of %d at %d px)\n", frames / seconds, fastFrames, frames,
+              ShapePreviewLoop::kFastSide);
+  std::printf("UI thread longest stall while dragging: %.1f ms\n", longestStall);
+  std::printf("drag end to the full-size frame: %.0f ms\n", refined - dragEnd);
+  return 0;
+}
+
+int Shot(const QString& output, const QString& appearance) {
+  const fs::path data = PrivateDataFolder();
+  SetApplicationFont();
+  MainWindow window(SettingsCommandLine{{}, appearance, data});
+  WhenEditorShowsACat(window, [&] {
+    QTimer::singleShot(800, [&] {
+      window.grab().save(output);
+      QApplication::quit();
+    });
+  });
+  QTimer::singleShot(120000, [] { QApplication::exit(1); });
+  window.show();
+  const int result = QApplication::exec();
+  window.close();
+  fs::remove_all(data);
+  return result;
+}
+
+int Shots(const QString& folder) {
+  fs::create_directories(folder.toStdString());
+  for (const char* scale : {"1", "1.5"}) {
+    for (const char* appearance : {"Light", "Dark"}) {
+      const QString output = folder + QStringLiteral("/editor-%1-%2x.png").arg(QString::fromLatin1(appearance).toLower(), scale);
+      QProcess child;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+      child.setProcessEnvironment(environment);
+      child.setProcessChannelMode(QProcess::ForwardedChannels);
+      child.start(QApplication::applicationFilePath(), {QStringLiteral("shot"), output, QString::fromLatin1(appearance)});
+      if (!child.waitForFinished(150000) || child.exitCode() != 0) return 1;
+      std::printf("%s\n", output.toUtf8().constData());
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const QStringList arguments = QApplication::arguments();
+  const QString mode = arguments.value(1);
+  if (mode == u"drag") return Drag(arguments.size() > 2 ? arguments[2].toDouble() : 5.0);
+  if (mode == u"shot" && arguments.size() > 3) return Shot(arguments[2], arguments[3]);
+  if (mode == u"shots" && arguments.size() > 2) return Shots(arguments[2]);
+  std::fprintf(stderr, "usage: purrkey-editor-bench drag [SECONDS] | shots OUTDIR\n");
+  return 2;
+}
