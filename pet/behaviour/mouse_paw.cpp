@@ -56,7 +56,8 @@ void MouseButtonsStep(const Frame& previous, Frame& frame, const PawActivity& ac
       !reset && paw.onMouse >= 1 && attention >= 1 && ReadSlot(previous, kSlotRightKey).engagement <= 0;
   const float dt = frame.clockInput.y;
   const MouseButtonsSlot s = ReadSlot(previous, kSlotMouseButtons);
-  const ButtonChannel left = StepButton({s.leftPress, s.leftMinimumPressLeft}, (b & 1) != 0, (b & 4) != 0, canClick, dt);
+  const ButtonChannel left =
+      StepButton({s.leftPress, s.leftMinimumPressLeft}, (b & 1) != 0, (b & 4) != 0, canClick, dt);
   const ButtonChannel right =
       StepButton({s.rightPress, s.rightMinimumPressLeft}, (b & 2) != 0, (b & 8) != 0, canClick, dt);
   WriteSlot(frame, kSlotMouseButtons, MouseButtonsSlot{left.press, right.press, left.timeLeft, right.timeLeft});

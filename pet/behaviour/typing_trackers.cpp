@@ -41,7 +41,7 @@ TrackerKeySlot KeySlotOf(const Frame& frame, FeedbackSlot<TrackerKeySlot> slot) 
 }
 
 // The two keys of a key pair (this frame's keys or the held ones): the latest, and the latest of
-// the other paw's hand.
+// the other hand than the latest's.
 struct KeyBytes {
   std::uint32_t latest, otherHand;
 };
@@ -78,12 +78,14 @@ void TypingTrackerStep(Tracker tracker, const Frame& previous, Frame& frame, con
     return k != 0 && (!isPaw || covering || IsRightPawKey(k) == ownHandIsRight);
   };
   auto firstPassing = [&](KeyBytes keys) {
-    return passes(keys.latest) ? static_cast<int>(keys.latest) : passes(keys.otherHand) ? static_cast<int>(keys.otherHand) : 0;
+    const std::uint32_t k = passes(keys.latest) ? keys.latest : passes(keys.otherHand) ? keys.otherHand : 0;
+    return static_cast<int>(k);
   };
   const KeyBytes typed = BytesOf(input.keysThisFrame);
   const KeyBytes held = BytesOf(input.keysHeld);
   auto isHeld = [&](int k) {
-    return k >= 1 && (static_cast<std::uint32_t>(k) == held.latest || static_cast<std::uint32_t>(k) == held.otherHand);
+    const auto code = static_cast<std::uint32_t>(k);
+    return k >= 1 && (code == held.latest || code == held.otherHand);
   };
 
   int newKey = firstPassing(typed);

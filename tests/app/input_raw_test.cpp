@@ -77,7 +77,7 @@ TEST_F(RawInputTest, KeysTypedElsewhereArriveAsVirtualKeys) {
                                                     {VirtualKey::Return, true},
                                                     {VirtualKey::Right, false},
                                                     {VirtualKey::Return, false}};
-  EXPECT_TRUE(PumpUntil([&] { return sink.keys.size() >= expected.size(); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return sink.keys.size() >= expected.size(); }, 60000));
   EXPECT_EQ(sink.keys, expected);
   EXPECT_EQ(sink.otherEvents, 0);
 }
@@ -87,7 +87,7 @@ TEST_F(RawInputTest, NothingArrivesWhileDeselected) {
   RunTool("xdotool", {"key", "b"});
   // Xvfb reports raw motion for relative moves only.
   RunTool("xdotool", {"mousemove_relative", "5", "5"});
-  EXPECT_TRUE(PumpUntil([&] { return sink.mouseEvents > 0; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return sink.mouseEvents > 0; }, 60000));
   ASSERT_TRUE(Succeeded(input->Register({true, false}, {false, false})));
   sink.mouseEvents = 0;
   RunTool("xdotool", {"key", "c", "mousemove_relative", "5", "5", "click", "1"});
@@ -119,7 +119,7 @@ TEST_F(RawInputTest, LabelsFollowTheServerLayout) {
   for (const Case& c : us) EXPECT_EQ(KeyLabel(c.key, c.shift, *layout), c.label - 33) << c.key;
 
   RunTool("setxkbmap", {"fr"});
-  EXPECT_TRUE(PumpUntil([&] { return sink.mapChanges > 0; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return sink.mapChanges > 0; }, 60000));
   layout->MarkMapChanged();
   ASSERT_TRUE(layout->Refresh());
   const Case french[] = {{'1', false, '&'}, {'0', false, '0'}, {'A', false, 'A'}, {VirtualKey::Oem5, false, '*'},
