@@ -100,10 +100,14 @@ TEST_F(PartialBoxes, StrikingAKeyShadesThePawTheKeyAndTheTurningHead) {
   ExpectSameAsFullRedraw(struck, -1);
 }
 
-TEST_F(PartialBoxes, AClickShadesTheComputerMouse) {
-  Frame click = base_;
+TEST_F(PartialBoxes, AClickShadesTheComputerMouseAndThePawOnIt) {
+  Frame onMouse = base_;
+  onMouse.feedback[kSlotMousePaw].w = 1;  // the right paw rests on the mouse
+  ASSERT_EQ(renderer_->RenderFrame(base_, onMouse, true, true), S_OK);
+  base_ = onMouse;
+  Frame click = onMouse;
   click.feedback[kSlotMouseButtons].x = 1;
-  ExpectSameAsFullRedraw(click, 1);
+  ExpectSameAsFullRedraw(click, -1);
 }
 
 }  // namespace

@@ -69,14 +69,15 @@ TEST(ChangeBoxes, APawMovingOverTheKeysNeedsNeitherTheHeadNorTheOtherSide) {
   EXPECT_LT(all.z, kW * 3 / 4) << "the left paw's side stays";
 }
 
-TEST(ChangeBoxes, AClickNeedsOnlyTheComputerMouse) {
+TEST(ChangeBoxes, AClickNeedsTheComputerMouseAndThePawOnIt) {
   Scene s;
   Frame click = s.frame;
   click.feedback[kSlotMouseButtons].x = 1;
   const ChangeBoxes boxes = BoxesOfChange(s.frame, click);
-  ASSERT_EQ(boxes.count, 1);
-  EXPECT_LT(boxes.boxes[0].z, kW / 2);
-  EXPECT_GT(boxes.boxes[0].y, kH / 2);
+  ASSERT_GT(boxes.count, 0);
+  const Int4 all = boxes.Union();
+  EXPECT_LT(all.z, kW * 3 / 4) << "the left paw's side stays";
+  EXPECT_GE(all.y, EyesBox(s.frame).w) << "below the eyes";
 }
 
 TEST(ChangeBoxes, NoneWhenTheWholePictureOrNothingChanged) {

@@ -135,7 +135,9 @@ PawPose PawOf(const Frame& frame, int index) {
     const float weight = std::min(std::max(frame.desktopGaze.z, 0.0f), Smooth01(frame.feedback[kSlotMousePaw].w));
     const float onMouse = weight * (1.0f - press);
     const Float4& offset = frame.feedback[kSlotMousePosition];
-    const Point2 palm = StageFromCamera({kMouseHome.x + offset.x + 2.0f, kMouseHome.y + offset.y - 18.0f});
+    Point2 palm = StageFromCamera({kMouseHome.x + offset.x + 2.0f, kMouseHome.y + offset.y - 18.0f});
+    const Float4& buttons = frame.feedback[kSlotMouseButtons];
+    palm.y += 5.0f * std::clamp(std::max(buttons.x, buttons.y), 0.0f, 1.0f) * onMouse;  // a click presses it down
     pose.shoulder = {pose.shoulder.x - 10.0f * onMouse, pose.shoulder.y + 14.0f * onMouse};
     pose.paw = Mix(pose.paw, palm, onMouse);
     pose.shadow = Mix(pose.shadow, palm, onMouse);
@@ -226,6 +228,9 @@ bool AddPawChanges(const Frame& previous, const Frame& current, ChangeBoxes& box
   const Float4& cb = current.feedback[kSlotMouseButtons];
   if (pb.x != cb.x || pb.y != cb.y) {
     boxes.Add(MouseBox(current));
+    // The paw resting on the mouse presses the button with it.
+    AddPawBoxes(previous, 1, boxes);
+    AddPawBoxes(current, 1, boxes);
     covered = true;
   }
   return covered;
