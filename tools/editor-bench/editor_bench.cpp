@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/settings-bench-support/bench_support.h"
 #include "settings/app/main_window.h"
 #include "settings/app/theme.h"
 #include "settings/editor/live_preview_view.h"
@@ -24,17 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-}
-
-fs::path PrivateDataFolder() {
-  char pattern[] = "/tmp/purrkey-editor-bench-XXXXXX";
-  return mkdtemp(pattern);
-}
 
 // Calls `ready` once the editor shows its first live frame.
 void WhenEditorShowsACat(MainWindow& window, std::function<void()> ready) {
@@ -49,7 +39,7 @@ void WhenEditorShowsACat(MainWindow& window, std::function<void()> ready) {
 }
 
 int Drag(double seconds) {
-  const fs::path data = PrivateDataFolder();
+  const fs::path data = PrivateDataFolder("purrkey-editor-bench");
   SetApplicationFont();
   MainWindow window(SettingsCommandLine{{}, QStringLiteral("Light"), data});
   ShapeEditorPage* editor = window.editor();
@@ -119,7 +109,7 @@ int Drag(double seconds) {
 }
 
 int Shot(const QString& output, const QString& appearance) {
-  const fs::path data = PrivateDataFolder();
+  const fs::path data = PrivateDataFolder("purrkey-editor-bench");
   SetApplicationFont();
   MainWindow window(SettingsCommandLine{{}, appearance, data});
   WhenEditorShowsACat(window, [&] {
@@ -136,23 +126,7 @@ int Shot(const QString& output, const QString& appearance) {
   return result;
 }
 
-int Shots(const QString& folder) {
-  fs::create_directories(folder.toStdString());
-  for (const char* scale : {"1", "1.5"}) {
-    for (const char* appearance : {"Light", "Dark"}) {
-      const QString output = folder + QStringLiteral("/editor-%1-%2x.png").arg(QString::fromLatin1(appearance).toLower(), scale);
-      QProcess child;
-      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-      environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
-      child.setProcessEnvironment(environment);
-      child.setProcessChannelMode(QProcess::ForwardedChannels);
-      child.start(QApplication::applicationFilePath(), {QStringLiteral("shot"), output, QString::fromLatin1(appearance)});
-      if (!child.waitForFinished(150000) || child.exitCode() != 0) return 1;
-      std::printf("%s\n", output.toUtf8().constData());
-    }
-  }
-  return 0;
-}
+int Shots(const QString& folder) { return ShotSeries(folder, QStringLiteral("editor"), {"1", "1.5"}); }
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tools/settings-bench-support/bench_support.h"
 #include "settings/app/main_window.h"
 #include "settings/app/theme.h"
 #include "settings/gallery/gallery_page.h"
@@ -29,17 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-}
-
-fs::path PrivateDataFolder() {
-  char pattern[] = "/tmp/purrkey-settings-bench-XXXXXX";
-  return mkdtemp(pattern);
-}
 
 // Calls back at the window's first paint.
 class FirstPaint : public QObject {
@@ -60,7 +50,7 @@ bool AllRealisedShown(GalleryPage* gallery) {
 }
 
 int Thumbnails() {
-  const fs::path data = PrivateDataFolder();
+  const fs::path data = PrivateDataFolder("purrkey-settings-bench");
   MainWindow window(SettingsCommandLine{{}, QStringLiteral("Light"), data});
   // Without a pet the window opens on the preferences; the gallery is what is measured.
   QObject::connect(&window, &MainWindow::FirstLoadDone, [&] { window.ShowPage(Tab::Gallery); });
@@ -104,7 +94,7 @@ int Thumbnails() {
 }
 
 int FirstPaintChild(double started) {
-  const fs::path data = PrivateDataFolder();
+  const fs::path data = PrivateDataFolder("purrkey-settings-bench");
   SetApplicationFont();
   MainWindow window(SettingsCommandLine{{}, QStringLiteral("Light"), data});
   FirstPaint paint([&] {
@@ -136,7 +126,7 @@ int FirstPaintRuns(int runs) {
 }
 
 int Shot(const QString& output, const QString& appearance) {
-  const fs::path data = PrivateDataFolder();
+  const fs::path data = PrivateDataFolder("purrkey-settings-bench");
   SetApplicationFont();
   MainWindow window(SettingsCommandLine{{}, appearance, data});
   QObject::connect(&window, &MainWindow::FirstLoadDone, [&] { window.ShowPage(Tab::Gallery); });
@@ -163,23 +153,7 @@ int Shot(const QString& output, const QString& appearance) {
   return result;
 }
 
-int Shots(const QString& folder) {
-  fs::create_directories(folder.toStdString());
-  for (const char* scale : {"1", "2"}) {
-    for (const char* appearance : {"Light", "Dark"}) {
-      const QString output = folder + QStringLiteral("/gallery-%1-%2x.png").arg(QString::fromLatin1(appearance).toLower(), scale);
-      QProcess child;
-      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-      environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
-      child.setProcessEnvironment(environment);
-      child.setProcessChannelMode(QProcess::ForwardedChannels);
-      child.start(QApplication::applicationFilePath(), {QStringLiteral("shot"), output, QString::fromLatin1(appearance)});
-      if (!child.waitForFinished(150000) || child.exitCode() != 0) return 1;
-      std::printf("%s\n", output.toUtf8().constData());
-    }
-  }
-  return 0;
-}
+int Shots(const QString& folder) { return ShotSeries(folder, QStringLiteral("gallery"), {"1", "2"}); }
 
 }  // namespace
 
