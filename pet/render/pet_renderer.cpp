@@ -60,7 +60,7 @@ GlObject MakeSampler(GLenum minFilter, GLenum wrap, float maxLod, float anisotro
   GlObject sampler = NewSampler();
   const GLuint id = sampler.id();
   glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, minFilter == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
   glSamplerParameteri(id, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
   glSamplerParameteri(id, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
   glSamplerParameteri(id, GL_TEXTURE_WRAP_R, static_cast<GLint>(wrap));
@@ -181,6 +181,7 @@ HRESULT PetRenderer::InitDevice() {
   borderSampler_ = MakeSampler(GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP_TO_BORDER, 0.0f, 1.0f);
   clampSampler_ = MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, 3.402823466e+38f, 1.0f);
   anisotropicSampler_ = MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, 3.402823466e+38f, 8.0f);
+  emptySampler_ = MakeSampler(GL_NEAREST, GL_CLAMP_TO_EDGE, 0.0f, 1.0f);
   empty2D_ = MakeEmptyTexture(GL_TEXTURE_2D);
   emptyArray_ = MakeEmptyTexture(GL_TEXTURE_2D_ARRAY);
 
@@ -653,14 +654,17 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   glBindBuffer(GL_UNIFORM_BUFFER, skinBlock_.id());
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof skin.colours, skin.colours.data());
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  // An empty unit holds a transparent 1x1 texture, which every filter reads as (0, 0, 0, 0); the
+  // nearest filter there spares a software rasteriser generating and running trilinear or
+  // anisotropic sampling code for it.
   BindTexture(kCoatMapUnit, GL_TEXTURE_2D, coatMap_ ? coatMap_.id() : empty2D_.id());
-  glBindSampler(kCoatMapUnit, borderSampler_.id());
+  glBindSampler(kCoatMapUnit, coatMap_ ? borderSampler_.id() : emptySampler_.id());
   BindTexture(kCoatPanelsUnit, GL_TEXTURE_2D_ARRAY, coatPanelsTexture_ ? coatPanelsTexture_.id() : emptyArray_.id());
-  glBindSampler(kCoatPanelsUnit, clampSampler_.id());
+  glBindSampler(kCoatPanelsUnit, coatPanelsTexture_ ? clampSampler_.id() : emptySampler_.id());
   BindTexture(kLimbPanelsUnit, GL_TEXTURE_2D_ARRAY, limbPanels_ ? limbPanels_.id() : emptyArray_.id());
-  glBindSampler(kLimbPanelsUnit, anisotropicSampler_.id());
+  glBindSampler(kLimbPanelsUnit, limbPanels_ ? anisotropicSampler_.id() : emptySampler_.id());
   BindTexture(kHindPanelsUnit, GL_TEXTURE_2D_ARRAY, hindPanels_ ? hindPanels_.id() : emptyArray_.id());
-  glBindSampler(kHindPanelsUnit, clampSampler_.id());
+  glBindSampler(kHindPanelsUnit, hindPanels_ ? clampSampler_.id() : emptySampler_.id());
   state_.lastPresentType = 0;
   state_.bakesDirty = true;
   skinApplied_ = true;

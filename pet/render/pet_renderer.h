@@ -162,6 +162,7 @@ class PetRenderer : public FrameRenderer {
   GlObject borderSampler_;
   GlObject clampSampler_;
   GlObject anisotropicSampler_;
+  GlObject emptySampler_;
   GlObject empty2D_;
   GlObject emptyArray_;
 
