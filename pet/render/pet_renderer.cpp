@@ -244,6 +244,7 @@ HRESULT PetRenderer::LoadShader(int id) {
   HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader);
   if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
   ReturnFreedMemory();  // the compiler's working memory
+  compiledSinceTrim_ = true;
   return hr;
 }
 
@@ -260,7 +261,16 @@ HRESULT PetRenderer::LoadPanelShaders() {
   }
   for (int i = 0; i < 3; ++i) panelPrograms_[i] = std::move(loaded[i]);
   ReturnFreedMemory();
+  compiledSinceTrim_ = true;
   return S_OK;
+}
+
+// A software driver translates a new program to machine code at its first draw, after the link;
+// what that translation used is freed by then but stays with the allocator until trimmed.
+void PetRenderer::TrimAfterFirstDraws() {
+  if (!compiledSinceTrim_) return;
+  ReturnFreedMemory();
+  compiledSinceTrim_ = false;
 }
 
 void PetRenderer::BindEmpty2D(int unit) { BindTexture(unit, GL_TEXTURE_2D, empty2D_.id()); }
@@ -434,6 +444,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     glDisable(GL_SCISSOR_TEST);
     hr = RunBakes(plan.bakes == BakeRun::kAll);
     if (Failed(hr)) return hr;
+    TrimAfterFirstDraws();
   }
   hr = UpdateLayers(0, plan.variant == kVariantScratch, plan.partial, state_.layered);
   if (Failed(hr)) return hr;
@@ -479,8 +490,9 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
                            plan.partial ? plan.boxes.count : 0, composited, true};
-  if (presentType == kRenderAndPresent) return Present(plan.partial ? &plan.boxes : nullptr);
-  return S_OK;
+  if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
+  TrimAfterFirstDraws();
+  return hr;
 }
 
 HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) {
@@ -595,6 +607,7 @@ HRESULT PetRenderer::RenderHitTest(const Frame& frame, int& hitKind, Float4* pos
   glBindFramebuffer(GL_READ_FRAMEBUFFER, pickFramebuffer_.id());
   glReadPixels(0, 0, 4, 1, GL_RGBA, GL_FLOAT, texels);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  TrimAfterFirstDraws();
   hr = TakeGlError();
   if (Failed(hr)) return hr;
   if (poses != nullptr) {
