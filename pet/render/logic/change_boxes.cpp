@@ -126,10 +126,15 @@ PawPose PawOf(const Frame& frame, int index) {
   const Float4& down = frame.handData[index * 4 + 2];
   const float press = std::clamp(raised.w, 0.0f, 1.0f);
   const Point2 rest{835.0f + side * 62.0f, 734.0f};
+  // The toes strike the key: the mitten lies on the keys behind it. (The painter also leans the
+  // shoulder towards a far key, which keeps it inside the box of shoulder and mitten.)
+  const float toesBack = 38.0f * std::clamp(s[3].z, 0.88f, 1.14f);
   Point2 key = StageFromCamera({raised.x, raised.y});
-  key.y -= 4.0f;
+  key.y -= toesBack;
   pose.paw = Mix(rest, key, press);
-  pose.shadow = Mix(rest, StageFromCamera({down.x, down.y}), press);
+  Point2 touch = StageFromCamera({down.x, down.y});
+  touch.y -= toesBack;
+  pose.shadow = Mix(rest, touch, press);
   pose.lift = press * std::clamp((down.y - raised.y) / 40.0f, 0.0f, 1.0f);
   if (index == 1) {
     const float weight = std::min(std::max(frame.desktopGaze.z, 0.0f), Smooth01(frame.feedback[kSlotMousePaw].w));
