@@ -49,8 +49,11 @@ class SkinFlowsWithPetTest : public ::testing::Test {
     ShellOutput("xdotool key --delay 120 " + keys);
     return WaitFor([&] { return ShellOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty(); }, 20s);
   }
-  // The pet's picture once it has stopped changing (or after the wait, as it is).
+  // The pet's picture at rest: the pointer parked in the same place each time, longer ago than
+  // the paw stays on the mouse after the pointer stopped (3 s), and two looks alike (no blink).
   WindowPixels PetPicture() {
+    ShellOutput("xdotool mousemove 0 0");
+    std::this_thread::sleep_for(4s);
     WindowPixels picture = ReadWindowPixels(*petWindow_);
     Settle(*petWindow_, picture);
     return picture;
