@@ -381,7 +381,7 @@ void GalleryPage::SetSelection(const SkinCardPtr& card) {
   RefreshActions();
 }
 
-void GalleryPage::Pick(const SkinCardPtr& card) {
+void GalleryPage::Pick(SkinCardPtr card) {
   if (!card || card == selection_ || context_.dialogOpen() || context_.closing()) return;
   if (!editor_.confirmLeave() || context_.closing()) return;
   // Saving may have rebuilt the cards: the picked skin is looked up again.
