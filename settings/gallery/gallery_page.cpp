@@ -353,7 +353,8 @@ void GalleryPage::SyncTiles() {
     tile->hide();
     connect(tile, &SkinTile::Picked, this, [this](SkinTile* t) { Pick(t->card()); });
     connect(tile, &SkinTile::ApplyRequested, this, [this](SkinTile* t) {
-      if (selection_ == t->card()) emit ApplyRequested();
+      // As the apply button would: nothing when the skin is applied already.
+      if (selection_ == t->card() && apply_->isEnabled()) emit ApplyRequested();
     });
     connect(tile, &SkinTile::FavoriteClicked, this, [this](SkinTile* t) { ToggleFavorite(t->card()); });
     connect(tile, &SkinTile::NavigationKey, grid_, &TileGrid::Navigate);

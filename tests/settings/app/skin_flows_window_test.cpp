@@ -22,6 +22,7 @@
 #include "settings/editor/shape_preview_loop.h"
 #include "settings/flows/skin_commit.h"
 #include "settings/gallery/gallery_page.h"
+#include "settings/gallery/skin_tile.h"
 #include "settings/library/skin_collection.h"
 #include "tests/settings/app/dialog_answers.h"
 #include "tests/settings/app/window_test_support.h"
@@ -109,6 +110,8 @@ TEST_F(SkinFlowsWindowTest, ApplyAfterAReloadAndApplyWithUnsavedValues) {
   EXPECT_EQ(apply->text(), "已应用");
   EXPECT_FALSE(apply->isEnabled());
   EXPECT_FALSE(Button("MoreActionsButton")->isVisible()) << "an unchanged built-in skin has no more actions";
+  QTest::keyClick(Find<SkinTile>(&window, QStringLiteral("Skin_classic")), Qt::Key_Return);
+  EXPECT_TRUE(Commands(*pet_).empty()) << "Enter on the applied skin sent it again";
 
   // After a reload the pet may show something else: the active skin can be applied again.
   Button("RefreshButton")->click();
