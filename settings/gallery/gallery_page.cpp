@@ -220,13 +220,16 @@ void GalleryPage::Reload() {
   catalogue->LoadAsync(true);
 }
 
+void GalleryPage::LetGo(std::unique_ptr<SkinCatalog> catalogue) {
+  // Called from the catalogue's own signal: it is deleted once that has returned.
+  catalogue->Dispose();
+  catalogue.release()->deleteLater();
+}
+
 void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
   if (loading_.get() != catalogue) return;
   std::unique_ptr<SkinCatalog> loaded = std::move(loading_);
-  if (disposed_ || context_.closing()) {
-    loaded->Dispose();
-    return;
-  }
+  if (disposed_ || context_.closing()) return LetGo(std::move(loaded));
   // While the catalogue loaded the user may have started editing, saved, or opened a dialog: the
   // load is then given up and what is on the page stays as it is.
   const bool overtaken = (!reloadWithEdits_ && editor_.dirty()) || libraryGeneration_ != reloadLibraryGeneration_ ||
@@ -240,7 +243,7 @@ void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
       context_.Warn(QStringLiteral("皮肤库读取失败"), failure.message());
     }
   }
-  if (loaded) loaded->Dispose();
+  if (loaded) LetGo(std::move(loaded));
   reloading_ = false;
   if (!loadedOnce_) {
     emptyText_->setText(QStringLiteral("皮肤列表未能读取"));

@@ -106,6 +106,8 @@ class GalleryPage : public QWidget {
   void BuildLayout();
   void BuildShortcuts();
   void LoadFinished(SkinCatalog* catalogue, const QString& error);
+  // A load that was not taken: its service ends and the object goes once its signal has returned.
+  static void LetGo(std::unique_ptr<SkinCatalog> catalogue);
   // The steps of a finished load that can fail (SettingsError); `loaded` is taken when adopted.
   void TakeLoad(std::unique_ptr<SkinCatalog>& loaded);
   void CheckEditsSurvive(const SkinCatalog& loaded) const;
