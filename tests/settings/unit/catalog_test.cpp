@@ -45,7 +45,15 @@ struct Result {
   }
 };
 
-bool ProcessGone(qint64 pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+// Ended, even when not reaped yet: an orphan's zombie stays until the system's first process reaps
+// it, which on a busy machine can take a while.
+bool ProcessGone(qint64 pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const std::size_t end = text.rfind(')');
+  return end == std::string::npos || end + 2 >= text.size() || text[end + 2] == 'Z' || text[end + 2] == 'X';
+}
 
 // What the process holds of the shared frame, open or mapped, as the kernel names it.
 std::string SharedFrameHeld(qint64 pid) {
@@ -221,7 +229,7 @@ TEST_F(CatalogTest, AServiceThatDiesOrHangsMidRequestIsReportedAndStartedAgain) 
     if (signal == SIGKILL) ::kill(static_cast<pid_t>(service), SIGKILL);  // else it hangs until the time-out
     Wait(result);
     EXPECT_EQ(result.error, kServiceClosed) << signal;
-    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, 10000)) << "service left behind, signal " << signal;
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, kLongWaitMs)) << "service left behind, signal " << signal;
     catalog->SetTimeouts(kLongWaitMs, kLongWaitMs);
 
     const Result again = LiveFrame(*catalog, classic, 640);
@@ -230,6 +238,44 @@ TEST_F(CatalogTest, AServiceThatDiesOrHangsMidRequestIsReportedAndStartedAgain) 
     EXPECT_NE(catalog->serviceProcessId(), service);
   }
   EXPECT_EQ(lost, 2);
+}
+
+// A service that works slowly (a shader compiling on a busy machine) is waited for as long as it
+// keeps using processor time; only one that stops is given up.
+TEST_F(CatalogTest, ASlowButWorkingServiceIsNotTakenForAHungOne) {
+  const QString service = data_.path() + QStringLiteral("/slow-service");
+  QFile script(service);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  const std::string shape = FormatShapeText(DefaultShape());
+  script.write(("#!/bin/bash\n"
+                "busy() { local end=$(( ${EPOCHREALTIME/./} + 1500000 )); while (( ${EPOCHREALTIME/./} < end )); do :; done; }\n"
+                "busy\n"
+                "printf '1\\tskins\\nclassic\\t经典灰猫\\t\\t" + shape + "\\t\\t0\\t\\n\\n'\n"
+                "read -r request\n"
+                "busy\n"
+                "echo error\n"
+                "read -r request\n").c_str());
+  script.close();
+  ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+  SkinCatalog catalog(service);
+  catalog.SetTimeouts(400, 400);
+  bool loaded = false, lost = false;
+  QString failure;
+  QObject::connect(&catalog, &SkinCatalog::loaded, [&] { loaded = true; });
+  QObject::connect(&catalog, &SkinCatalog::loadFailed, [&](const QString& m) { failure = m; });
+  QObject::connect(&catalog, &SkinCatalog::serviceLost, [&] { lost = true; });
+  catalog.LoadAsync(false);
+  ASSERT_TRUE(WaitUntil([&] { return loaded || !failure.isEmpty(); }, kLongWaitMs));
+  ASSERT_TRUE(loaded) << failure.toStdString();
+  const qint64 pid = catalog.serviceProcessId();
+
+  Result result;
+  catalog.RenderAsync(0, std::nullopt, result.Callback());
+  Wait(result);
+  EXPECT_EQ(result.error, QStringLiteral("无法渲染该皮肤。"));  // its own answer, not a closed service
+  EXPECT_FALSE(lost);
+  EXPECT_EQ(catalog.serviceProcessId(), pid);
 }
 
 TEST_F(CatalogTest, DisposeFailsWaitingRequestsEndsTheServiceAndRemovesTheFolder) {
@@ -294,7 +340,7 @@ TEST_F(CatalogTest, AKilledSettingsProgramLeavesNothingRunningAndItsFolderIsClea
   const qint64 service = std::stoll(text.substr(0, split));
   const QString folder = QString::fromStdString(text.substr(split + 1, text.size() - split - 2));
 
-  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, 10000)) << "the service outlived its settings program";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, kLongWaitMs)) << "the service outlived its settings program";
   // Any catalogue that starts now removes it (another test's may be first).
   SkinCatalog next(kPetProgram);
   EXPECT_FALSE(QDir(folder).exists()) << folder.toStdString();
