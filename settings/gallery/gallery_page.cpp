@@ -52,6 +52,14 @@ QPushButton* QuietButton(const QString& text, const char* objectName, const QStr
   return button;
 }
 
+// A catalogue reports its load from inside its own handling of the service's output, which goes
+// on after the signal: it is stopped now and deleted once control is back in the event loop.
+void DisposeLater(std::unique_ptr<SkinCatalog> catalogue) {
+  if (!catalogue) return;
+  catalogue->Dispose();
+  catalogue.release()->deleteLater();
+}
+
 }  // namespace
 
 GalleryPage::GalleryPage(WindowContext& context, QWidget* parent) : QWidget(parent), context_(context) {
@@ -224,7 +232,7 @@ void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
   if (loading_.get() != catalogue) return;
   std::unique_ptr<SkinCatalog> loaded = std::move(loading_);
   if (disposed_ || context_.closing()) {
-    loaded->Dispose();
+    DisposeLater(std::move(loaded));
     return;
   }
   // While the catalogue loaded the user may have started editing, saved, or opened a dialog: the
@@ -240,7 +248,7 @@ void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
       context_.Warn(QStringLiteral("皮肤库读取失败"), failure.message());
     }
   }
-  if (loaded) loaded->Dispose();
+  DisposeLater(std::move(loaded));
   reloading_ = false;
   if (!loadedOnce_) {
     emptyText_->setText(QStringLiteral("皮肤列表未能读取"));
