@@ -52,14 +52,6 @@ QPushButton* QuietButton(const QString& text, const char* objectName, const QStr
   return button;
 }
 
-// A catalogue reports its load from inside its own handling of the service's output, which goes
-// on after the signal: it is stopped now and deleted once control is back in the event loop.
-void DisposeLater(std::unique_ptr<SkinCatalog> catalogue) {
-  if (!catalogue) return;
-  catalogue->Dispose();
-  catalogue.release()->deleteLater();
-}
-
 }  // namespace
 
 GalleryPage::GalleryPage(WindowContext& context, QWidget* parent) : QWidget(parent), context_(context) {
@@ -228,13 +220,16 @@ void GalleryPage::Reload() {
   catalogue->LoadAsync(true);
 }
 
+void GalleryPage::LetGo(std::unique_ptr<SkinCatalog> catalogue) {
+  // Called from the catalogue's own signal: it is deleted once that has returned.
+  catalogue->Dispose();
+  catalogue.release()->deleteLater();
+}
+
 void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
   if (loading_.get() != catalogue) return;
   std::unique_ptr<SkinCatalog> loaded = std::move(loading_);
-  if (disposed_ || context_.closing()) {
-    DisposeLater(std::move(loaded));
-    return;
-  }
+  if (disposed_ || context_.closing()) return LetGo(std::move(loaded));
   // While the catalogue loaded the user may have started editing, saved, or opened a dialog: the
   // load is then given up and what is on the page stays as it is.
   const bool overtaken = (!reloadWithEdits_ && editor_.dirty()) || libraryGeneration_ != reloadLibraryGeneration_ ||
@@ -248,7 +243,7 @@ void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
       context_.Warn(QStringLiteral("皮肤库读取失败"), failure.message());
     }
   }
-  DisposeLater(std::move(loaded));
+  if (loaded) LetGo(std::move(loaded));
   reloading_ = false;
   if (!loadedOnce_) {
     emptyText_->setText(QStringLiteral("皮肤列表未能读取"));
@@ -361,7 +356,8 @@ void GalleryPage::SyncTiles() {
     tile->hide();
     connect(tile, &SkinTile::Picked, this, [this](SkinTile* t) { Pick(t->card()); });
     connect(tile, &SkinTile::ApplyRequested, this, [this](SkinTile* t) {
-      if (selection_ == t->card()) emit ApplyRequested();
+      // As the apply button would: nothing when the skin is applied already.
+      if (selection_ == t->card() && apply_->isEnabled()) emit ApplyRequested();
     });
     connect(tile, &SkinTile::FavoriteClicked, this, [this](SkinTile* t) { ToggleFavorite(t->card()); });
     connect(tile, &SkinTile::NavigationKey, grid_, &TileGrid::Navigate);
@@ -389,7 +385,7 @@ void GalleryPage::SetSelection(const SkinCardPtr& card) {
   RefreshActions();
 }
 
-void GalleryPage::Pick(const SkinCardPtr& card) {
+void GalleryPage::Pick(SkinCardPtr card) {
   if (!card || card == selection_ || context_.dialogOpen() || context_.closing()) return;
   if (!editor_.confirmLeave() || context_.closing()) return;
   // Saving may have rebuilt the cards: the picked skin is looked up again.
