@@ -124,6 +124,7 @@ class PetRenderer : public FrameRenderer {
   HRESULT LoadFixedShaders();
   HRESULT LoadShader(int id);
   HRESULT LoadPanelShaders();
+  void TrimAfterFirstDraws();
   GlObject* ProgramSlot(int id);
   GlName Program(int id) const;
 
@@ -162,6 +163,7 @@ class PetRenderer : public FrameRenderer {
   GlObject borderSampler_;
   GlObject clampSampler_;
   GlObject anisotropicSampler_;
+  GlObject emptySampler_;
   GlObject empty2D_;
   GlObject emptyArray_;
 
@@ -184,6 +186,7 @@ class PetRenderer : public FrameRenderer {
   GlObject limbPanels_;
   GlObject hindPanels_;
   bool skinApplied_ = false;  // since the last frame: the next one is drawn and classed in full
+  bool compiledSinceTrim_ = false;  // a program was linked and may have been translated since
 
   std::unique_ptr<GpuTiming> timing_;
   PresentLayer* presentLayer_ = nullptr;

@@ -95,6 +95,8 @@ QPushButton:focus { border: 2px solid @focus; padding: 5px 15px; }
 QPushButton:disabled { color: @muted; }
 QPushButton:checked { background: @accent; color: @accentText; border-color: @accent; }
 QPushButton[primary="true"] { background: @accent; color: @accentText; border-color: @accent; font-weight: 600; }
+QPushButton#MoreActionsButton { padding-left: 12px; padding-right: 12px; }
+QPushButton#MoreActionsButton::menu-indicator { image: none; width: 0px; }
 QLineEdit, QComboBox { background: @surface; border: 1px solid @border; border-radius: 6px;
   padding: 5px 10px; min-height: 22px; selection-background-color: @accent; selection-color: @accentText; }
 QLineEdit:focus, QComboBox:focus { border: 2px solid @focus; padding: 4px 9px; }
@@ -118,6 +120,8 @@ QScrollBar::handle:vertical { background: @border; border-radius: 4px; min-heigh
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 #Card { background: @surface; border: 1px solid @border; border-radius: 8px; }
+#SettingRow { border: none; border-bottom: 1px solid @border; }
+#SettingRow[last="true"] { border-bottom: none; }
 #WarningBar { background: @warning; border: 1px solid @warningBorder; border-radius: 8px; }
 #WarningTitle { font-weight: 600; }
 #WarningClose { border: none; background: transparent; padding: 2px 8px; font-size: 12pt; }
