@@ -444,7 +444,6 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     glDisable(GL_SCISSOR_TEST);
     hr = RunBakes(plan.bakes == BakeRun::kAll);
     if (Failed(hr)) return hr;
-    TrimAfterFirstDraws();
   }
   hr = UpdateLayers(0, plan.variant == kVariantScratch, plan.partial, state_.layered);
   if (Failed(hr)) return hr;
