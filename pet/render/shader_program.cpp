@@ -45,9 +45,10 @@ int VertexShaderFor(int pixelShaderId) {
   }
 }
 
-HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, GlObject& shader) {
+HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, GlObject& shader,
+                      const char* defines) {
   std::string source;
-  HRESULT hr = BuildShaderSource(read, id, stage, source);
+  HRESULT hr = BuildShaderSource(read, id, stage, source, defines);
   if (Failed(hr)) return hr;
   GlObject made(GlKind::kShader, glCreateShader(stage == ShaderStage::kVertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER));
   if (!made) return TakeGlError() == E_OUTOFMEMORY ? E_OUTOFMEMORY : E_FAIL;
