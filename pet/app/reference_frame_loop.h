@@ -60,6 +60,8 @@ class ReferenceFrameLoop {
 
   int sleeps() const { return sleeps_; }
   int labels() const { return labels_; }
+  // The key labels in flight, as the window would draw them over its frames.
+  const KeyInkLabels& keyInkLabels() const { return keyInkLabels_; }
   double lastFrameTime() const { return lastRendered_; }
   bool renderedAny() const { return renderedAny_; }
 

@@ -95,7 +95,10 @@ void KeyInkLabels::Clear() {
 
 int KeyInkLabels::Quads(double now, std::array<KeyInkQuad, kKeyInkSlots>& quads) const {
   int count = 0;
-  for (const std::optional<KeyInkLabel>& label : slots_) {
+  // Oldest first: the slot the counter points at is the next to be reused. Drawn in this order,
+  // every new label lies over the older ones it meets.
+  for (std::size_t i = 0; i < kKeyInkSlots; ++i) {
+    const std::optional<KeyInkLabel>& label = slots_[(counter_ + i) % kKeyInkSlots];
     if (!label) continue;
     const KeyInkPose pose = KeyInkPoseAt(*label, now - label->startTime);
     if (pose.opacity <= 0) continue;

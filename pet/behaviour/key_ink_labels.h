@@ -69,7 +69,7 @@ class KeyInkLabels {
   // Removes all labels and restarts the label counter.
   void Clear();
 
-  // The labels still visible at `now`, in slot order.
+  // The labels still visible at `now`, oldest first (the order they are drawn in).
   int Quads(double now, std::array<KeyInkQuad, kKeyInkSlots>& quads) const;
   // The time the last label has faded out; earlier than any `now` when none shows.
   double EndTime() const;

@@ -13,23 +13,39 @@ constexpr GLint kAtlasUnit = 15;
 
 constexpr const char* kVertexShader = R"(#version 330 core
 uniform vec4 quadRect;   // left, top, right, bottom in window pixels, top-left origin
-uniform vec4 atlasRect;  // the glyph's cell in texture coordinates
+uniform vec4 cellRect;   // the glyph's cell in atlas texels
 uniform vec2 viewport;
-out vec2 atlasPosition;
+out vec2 atlasTexel;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
   vec2 pixel = mix(quadRect.xy, quadRect.zw, corner);
-  atlasPosition = mix(atlasRect.xy, atlasRect.zw, corner);
+  atlasTexel = mix(cellRect.xy, cellRect.zw, corner);
   gl_Position = vec4(pixel.x / viewport.x * 2.0 - 1.0, 1.0 - pixel.y / viewport.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// Labels are mostly shown at a third of the atlas's size, where one linear sample per pixel
+// would alias: the pixel's whole footprint in the atlas is averaged over a 4 x 4 grid of linear
+// samples, kept inside the glyph's cell as the cell's clip would.
 constexpr const char* kPixelShader = R"(#version 330 core
 uniform sampler2D atlas;  // premultiplied
+uniform vec4 cellRect;
+uniform vec2 atlasSize;
 uniform float opacity;
-in vec2 atlasPosition;
+in vec2 atlasTexel;
 out vec4 fragColor;
-void main() { fragColor = texture(atlas, atlasPosition) * opacity; }
+void main() {
+  vec2 across = dFdx(atlasTexel), down = dFdy(atlasTexel);
+  vec2 low = cellRect.xy + 0.5, high = cellRect.zw - 0.5;
+  vec4 sum = vec4(0.0);
+  for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < 4; ++i) {
+      vec2 at = atlasTexel + across * ((float(i) + 0.5) * 0.25 - 0.5) + down * ((float(j) + 0.5) * 0.25 - 0.5);
+      sum += texture(atlas, clamp(at, low, high) / atlasSize);
+    }
+  }
+  fragColor = sum * (opacity / 16.0);
+}
 )";
 
 HRESULT Compile(GLenum stage, const char* source, GlObject& shader) {
@@ -79,11 +95,16 @@ Int4 KeyInkLayer::PrepareOverFrame() {
 }
 
 HRESULT KeyInkLayer::DrawOverFrame(int width, int height) {
-  std::array<KeyInkQuad, kKeyInkSlots> quads;
   const double now = preparedTime_ ? *preparedTime_ : clock_();
   preparedTime_.reset();
-  const int count = labels_.Quads(now, quads);
-  drewLabels_ = count > 0;
+  std::array<KeyInkQuad, kKeyInkSlots> quads;
+  drewLabels_ = labels_.Quads(now, quads) > 0;
+  return DrawLabels(labels_, now, width, height);
+}
+
+HRESULT KeyInkLayer::DrawLabels(const KeyInkLabels& labels, double now, int width, int height) {
+  std::array<KeyInkQuad, kKeyInkSlots> quads;
+  const int count = labels.Quads(now, quads);
   if (count == 0) return S_OK;
   HRESULT hr = atlas_ ? S_OK : BuildAtlas(colours_);
   if (Succeeded(hr) && !program_) hr = BuildProgram();
@@ -96,17 +117,17 @@ HRESULT KeyInkLayer::DrawOverFrame(int width, int height) {
   glBindSampler(kAtlasUnit, 0);
   glUniform1i(glGetUniformLocation(program_.id(), "atlas"), kAtlasUnit);
   glUniform2f(glGetUniformLocation(program_.id(), "viewport"), static_cast<float>(width), static_cast<float>(height));
+  glUniform2f(glGetUniformLocation(program_.id(), "atlasSize"), static_cast<float>(atlasPixels_.width),
+              static_cast<float>(atlasPixels_.height));
   const GLint quadRect = glGetUniformLocation(program_.id(), "quadRect");
-  const GLint atlasRect = glGetUniformLocation(program_.id(), "atlasRect");
+  const GLint cellRect = glGetUniformLocation(program_.id(), "cellRect");
   const GLint opacity = glGetUniformLocation(program_.id(), "opacity");
-  const float texelsX = static_cast<float>(atlasPixels_.width), texelsY = static_cast<float>(atlasPixels_.height);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (int i = 0; i < count; ++i) {
     const KeyInkQuad& q = quads[i];
     glUniform4f(quadRect, q.left, q.top, q.right, q.bottom);
-    glUniform4f(atlasRect, q.atlasLeft / texelsX, q.atlasTop / texelsY, q.atlasRight / texelsX,
-                q.atlasBottom / texelsY);
+    glUniform4f(cellRect, q.atlasLeft, q.atlasTop, q.atlasRight, q.atlasBottom);
     glUniform1f(opacity, q.opacity);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }

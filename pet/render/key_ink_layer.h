@@ -30,6 +30,9 @@ class KeyInkLayer : public PresentLayer {
 
   // GL context current, the target framebuffer bound.
   HRESULT DrawOverFrame(int width, int height) override;
+  // Draws `labels` as they stand at `now` with this layer's atlas and colours (DrawOverFrame draws
+  // the layer's own); same preconditions.
+  HRESULT DrawLabels(const KeyInkLabels& labels, double now, int width, int height);
   Int4 PrepareOverFrame() override;
   HRESULT Recolour(const KeyInkColors& colours) override;
 

@@ -42,7 +42,12 @@ PetProcess::PetProcess(const PetFolders& folders, const std::vector<std::string>
                        const Environment& environment, const std::filesystem::path& program) {
   const std::string path = program.empty() ? kPetProgram : program.string();
   pid_ = fork();
-  if (pid_ != 0) return;
+  if (pid_ != 0) {
+    if (pid_ > 0) setpgid(pid_, pid_);  // also here, so the group exists before either side goes on
+    return;
+  }
+  // Its own process group, which whatever the pet starts joins, so the test can end them all.
+  setpgid(0, 0);
   setenv("XDG_RUNTIME_DIR", folders.runtime.c_str(), 1);
   setenv("XDG_DATA_HOME", folders.data.c_str(), 1);
   for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
@@ -54,25 +59,28 @@ PetProcess::PetProcess(const PetFolders& folders, const std::vector<std::string>
   _exit(127);
 }
 
+// The group too: a program the pet started (a settings program) must not outlive the test, even
+// when the pet died first and left it behind. The pet is reaped only here, so its id, which names
+// the group, cannot have gone to another process meanwhile.
 PetProcess::~PetProcess() {
-  if (pid_ > 0 && !reaped_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGKILL);
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
 }
 
 std::optional<int> PetProcess::Wait(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (true) {
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      reaped_ = true;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (!exitCode_) {
+    siginfo_t info{};
+    if (waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_)
+      exitCode_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+    else if (std::chrono::steady_clock::now() > deadline)
+      return std::nullopt;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  return exitCode_;
 }
 
 void PetProcess::Signal(int signal) { kill(pid_, signal); }

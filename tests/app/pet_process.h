@@ -41,7 +41,7 @@ class PetProcess {
   // `program` is the pet program, or a copy of it placed elsewhere.
   PetProcess(const PetFolders& folders, const std::vector<std::string>& arguments,
              const Environment& environment = {}, const std::filesystem::path& program = {});
-  ~PetProcess();  // kills a process still running
+  ~PetProcess();  // kills a process still running and whatever it started
   PetProcess(const PetProcess&) = delete;
   PetProcess& operator=(const PetProcess&) = delete;
 
@@ -53,7 +53,7 @@ class PetProcess {
 
  private:
   pid_t pid_ = -1;
-  bool reaped_ = false;
+  std::optional<int> exitCode_;
 };
 
 // Runs the pet to its end; nullopt when it does not end within the timeout.

@@ -73,6 +73,7 @@ TEST(ReplayTool, MalformedLinesStopWithTheirLineNumber) {
       {"pointer 0 1.5 0.5 0.5 0.5\n", 1, "0..1"},
       {"png 0 ../outside\n", 1, "png name"},
       {"png 0 .hidden\n", 1, "png name"},
+      {"png 0 cat inked\n", 1, "'labels' or nothing"},
       {"prefs office=2\n", 1, "0 or 1"},
       {"prefs volume=1\n", 1, "unknown preference"},
       {"frames 0 1 0\n", 1, "frames per second"},
@@ -187,6 +188,42 @@ TEST(ReplayTool, KeysMakeOneLabelEachAndPressesReachThePickInput) {
   EXPECT_EQ(press.at("change"), "0");
   for (const auto& row : table.rows)
     if (row.at("t") != "0.41") EXPECT_EQ(row.at("pickInput.z"), "0") << row.at("t");
+}
+
+// "png T NAME labels" is the frame as the window shows it: the same picture with the key
+// labels in their fill colour over it, and nothing else changed.
+TEST(ReplayTool, PngWithLabelsDrawsTheKeyLabelsOverTheFrame) {
+  const std::filesystem::path folder = FreshFolder("replay-label-png");
+  const std::filesystem::path script = folder / "script.txt";
+  std::ofstream(script) << "size 336 249\nframes 0 0.2 60\nkey 0.2 69 down\nframes 0.2 0.45 60\n"
+                           "png 0.45 plain\npng 0.45 inked labels\nend 0.5\n";
+  const ProcessResult result = Replay(script.string(), folder / "out");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const QImage plain(QString::fromStdString((folder / "out" / "plain.png").string()));
+  const QImage inked(QString::fromStdString((folder / "out" / "inked.png").string()));
+  ASSERT_EQ(plain.size(), QSize(336, 249));
+  ASSERT_EQ(inked.size(), plain.size());
+  const auto isFill = [](QRgb p) {
+    return std::abs(qRed(p) - 0xFF) <= 2 && std::abs(qGreen(p) - 0xF1) <= 2 && std::abs(qBlue(p) - 0xD3) <= 2 &&
+           qAlpha(p) == 255;
+  };
+  int fill = 0, plainFill = 0, changed = 0;
+  int top = plain.height(), bottom = -1;
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x) {
+      fill += isFill(inked.pixel(x, y));
+      plainFill += isFill(plain.pixel(x, y));
+      if (inked.pixel(x, y) == plain.pixel(x, y)) continue;
+      ++changed;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_EQ(plainFill, 0);
+  EXPECT_GT(fill, 20);
+  // One label, about 20 pixels tall at this size.
+  EXPECT_GT(changed, 0);
+  EXPECT_LT(bottom - top, 40);
 }
 
 TEST(ReplayTool, RunKeepsTheCadenceWhileAwakeAndSleepsWhenIdle) {

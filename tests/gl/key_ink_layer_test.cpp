@@ -29,6 +29,15 @@ HRESULT SolidA(KeyInkAtlasPixels& atlas) {
   return S_OK;
 }
 
+// The cell of "A" filled with one-texel stripes of full and no ink.
+HRESULT StripedA(KeyInkAtlasPixels& atlas) {
+  atlas = {kKeyInkAtlasWidth, kKeyInkAtlasHeight, std::vector<std::uint8_t>(kKeyInkAtlasWidth * kKeyInkAtlasHeight * 3)};
+  const GlyphCell& cell = GlyphCellTable['A' - 33];
+  for (int y = cell.y + 1; y + 1 < cell.y + cell.height; ++y)
+    for (int x = cell.x + 1; x + 1 < cell.x + cell.width; x += 2) atlas.rgb[(y * kKeyInkAtlasWidth + x) * 3] = 255;
+  return S_OK;
+}
+
 class KeyInkLayerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -92,6 +101,28 @@ TEST_F(KeyInkLayerTest, DrawsTheLabelInsideItsQuadInTheFillColour) {
   const std::uint8_t* centre = &pixels[(centreRow * kWidth + centreX) * 4];
   EXPECT_EQ((std::array<int, 4>{centre[0], centre[1], centre[2], centre[3]}), (std::array<int, 4>{0xFF, 0xF1, 0xD3, 255}));
   EXPECT_TRUE(layer.NeedsPresent());
+}
+
+// Shown at under half the atlas's size, detail finer than a pixel must average out, not alias
+// into a pattern of its own.
+TEST_F(KeyInkLayerTest, DetailFinerThanAPixelAveragesOut) {
+  KeyInkLayer layer([this] { return now; }, StripedA, kColours);
+  TypeA(layer);
+  now += 0.33;  // settled scale
+  std::array<KeyInkQuad, kKeyInkSlots> quads;
+  ASSERT_EQ(layer.labels().Quads(now, quads), 1);
+  const KeyInkQuad& quad = quads[0];
+  ASSERT_LT(quad.right - quad.left, 0.5f * GlyphCellTable['A' - 33].width);
+  const std::vector<std::uint8_t> pixels = Draw(layer);
+  int checked = 0;
+  for (int y = static_cast<int>(quad.top) + 2; y < static_cast<int>(quad.bottom) - 2; ++y) {
+    for (int x = static_cast<int>(quad.left) + 2; x < static_cast<int>(quad.right) - 2; ++x) {
+      const int alpha = pixels[((kHeight - 1 - y) * kWidth + x) * 4 + 3];
+      EXPECT_NEAR(alpha, 128, 40) << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
 }
 
 TEST_F(KeyInkLayerTest, FadedLabelsLeaveTheFrameAfterOneLastPresent) {

@@ -41,8 +41,8 @@ check_exec_starts_pet() {
   mkdir -m 0700 "$runtime"
   XDG_RUNTIME_DIR=$runtime XDG_DATA_HOME=$scratch/data-exec-$2 PATH="$root/bin:$PATH" $exec_line &
   local pid=$!
-  local window=
-  for _ in $(seq 300); do
+  local window= deadline=$((SECONDS + 300))  # a pet slowed down by a loaded machine still shows it
+  while [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null || true)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the pet started from '$exec_line' ended early"

@@ -106,6 +106,24 @@ TEST(KeyInkLabels, SeventhLabelReusesTheSecondSlotAndUnlabelledKeysAreSkipped) {
   EXPECT_EQ(labels.Quads(2.1, quads), 0);
 }
 
+// After the slots wrap, the newest label must still come last, so it is drawn over the others.
+TEST(KeyInkLabels, QuadsComeOldestFirstAcrossTheSlotWrap) {
+  KeyInkLabels labels;
+  KeyInkQueue queue;
+  for (std::uint32_t key : {'A', 'B', 'C'}) queue.Push(key, false);
+  labels.Flush(queue, NoCharacters(), CameraFrame(), 1);
+  for (std::uint32_t key : {'D', 'E', 'F', 'G'}) queue.Push(key, false);
+  labels.Flush(queue, NoCharacters(), CameraFrame(), 1.1);
+  std::array<KeyInkQuad, kKeyInkSlots> quads;
+  ASSERT_EQ(labels.Quads(1.2, quads), 5);
+  const char expected[] = {'C', 'D', 'E', 'F', 'G'};
+  for (int i = 0; i < 5; ++i) {
+    const GlyphCell& cell = GlyphCellTable[expected[i] - 33];
+    EXPECT_EQ(quads[i].atlasLeft, cell.x) << i;
+    EXPECT_EQ(quads[i].atlasTop, cell.y) << i;
+  }
+}
+
 TEST(KeyInkLabels, UnlistedKeyShowsOverTheSpaceBar) {
   KeyInkQueue queue;
   queue.Push(VirtualKey::Insert, false);

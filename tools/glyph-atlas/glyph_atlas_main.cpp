@@ -19,10 +19,14 @@
 namespace {
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 631;
-constexpr double kCharacterPixelSize = 50;
-constexpr double kKeyNamePixelSize = 35;
+// Capitals, digits and punctuation are what the labels show nearly always (letter keys always show
+// capitals); small letters only appear for a layout that puts one on a punctuation key, so they
+// are drawn smaller and leave the room to the others.
+constexpr double kCharacterPixelSize = 61;
+constexpr double kSmallLetterPixelSize = 34;
+constexpr double kKeyNamePixelSize = 43;
 constexpr double kBoldStroke = 4.5;  // thickens the face's strokes, with round ends
-constexpr double kOutline = 5;
+constexpr double kOutline = 5.5;
 constexpr int kShadowX = 3;
 constexpr int kShadowY = 5;
 
@@ -80,20 +84,32 @@ QImage DrawGlyph(const QString& text, const QFont& font) {
   return channels.copy(QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1)));
 }
 
+// Shelves, tallest glyphs first, so each row wastes little height; the cell table keeps the
+// glyph order whatever the packing order.
 bool Pack(std::vector<Glyph>& glyphs) {
+  std::vector<Glyph*> order;
+  for (Glyph& glyph : glyphs) order.push_back(&glyph);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Glyph* a, const Glyph* b) { return a->rgb.height() > b->rgb.height(); });
   int x = 0, y = 0, rowHeight = 0;
-  for (Glyph& glyph : glyphs) {
-    if (x + glyph.rgb.width() > kAtlasWidth) {
+  for (Glyph* glyph : order) {
+    if (x + glyph->rgb.width() > kAtlasWidth) {
       x = 0;
       y += rowHeight;
       rowHeight = 0;
     }
-    glyph.x = x;
-    glyph.y = y;
-    x += glyph.rgb.width();
-    rowHeight = std::max(rowHeight, glyph.rgb.height());
+    glyph->x = x;
+    glyph->y = y;
+    x += glyph->rgb.width();
+    rowHeight = std::max(rowHeight, glyph->rgb.height());
   }
   return y + rowHeight <= kAtlasHeight;
+}
+
+int AtlasBottom(const std::vector<Glyph>& glyphs) {
+  int bottom = 0;
+  for (const Glyph& glyph : glyphs) bottom = std::max(bottom, glyph.y + glyph.rgb.height());
+  return bottom;
 }
 
 bool WriteCellTable(const QString& path, const std::vector<Glyph>& glyphs) {
@@ -131,16 +147,21 @@ int main(int argc, char** argv) {
   QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
   font.setBold(true);
   font.setHintingPreference(QFont::PreferNoHinting);
-  QFont characterFont = font, nameFont = font;
+  QFont characterFont = font, smallLetterFont = font, nameFont = font;
   characterFont.setPixelSize(static_cast<int>(kCharacterPixelSize));
+  smallLetterFont.setPixelSize(static_cast<int>(kSmallLetterPixelSize));
   nameFont.setPixelSize(static_cast<int>(kKeyNamePixelSize));
 
   const std::vector<QString> texts = GlyphTexts();
   std::vector<Glyph> glyphs;
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    glyphs.push_back({DrawGlyph(texts[i], i < kCharacterGlyphs ? characterFont : nameFont)});
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const bool character = i < kCharacterGlyphs;
+    const bool smallLetter = character && texts[i][0] >= QLatin1Char('a') && texts[i][0] <= QLatin1Char('z');
+    glyphs.push_back({DrawGlyph(texts[i], smallLetter ? smallLetterFont : character ? characterFont : nameFont)});
+  }
   if (!Pack(glyphs)) {
-    std::fprintf(stderr, "the glyphs do not fit into %dx%d\n", kAtlasWidth, kAtlasHeight);
+    std::fprintf(stderr, "the glyphs do not fit into %dx%d (last row ends at %d)\n", kAtlasWidth, kAtlasHeight,
+                 AtlasBottom(glyphs));
     return 1;
   }
 
@@ -155,6 +176,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the atlas into %s\n", qPrintable(sourceDir));
     return 1;
   }
+  std::printf("atlas rows end at %d of %d\n", AtlasBottom(glyphs), kAtlasHeight);
   for (std::size_t i = 0; i < glyphs.size(); ++i)
     std::printf("%3zu %-6s %4d %4d %3d x %2d\n", i, qPrintable(texts[i]), glyphs[i].x, glyphs[i].y,
                 glyphs[i].rgb.width(), glyphs[i].rgb.height());

@@ -179,10 +179,14 @@ ScriptCommand ParseCommand(const LineReader& reader, std::string_view rawLine, i
     command.verb = ScriptVerb::kRun;
     command.time = reader.Number(0);
   } else if (verb == "png") {
-    reader.ExpectArguments(2);
+    if (reader.ArgumentCount() != 3) reader.ExpectArguments(2);
     command.verb = ScriptVerb::kPng;
     command.time = reader.Number(0);
     command.text = reader.Argument(1);
+    if (reader.ArgumentCount() == 3) {
+      if (reader.Argument(2) != "labels") reader.Fail("png takes 'labels' or nothing after the name");
+      command.withLabels = true;
+    }
     if (!IsSafeFileName(command.text))
       reader.Fail("png name '" + command.text + "' must be letters, digits, '-', '_' or '.', not starting with '.'");
   } else if (verb == "end") {

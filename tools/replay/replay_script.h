@@ -42,6 +42,7 @@ struct ScriptCommand {
   double fps = 0;
   int width = 0, height = 0;          // size
   std::string text;                   // skin id, shape text, png name
+  bool withLabels = false;            // png: the key labels drawn over the frame
   std::vector<PreferenceSetting> preferences;
   bool pointerAvailable = false;
   double desktopX = 0, desktopY = 0;  // pointer

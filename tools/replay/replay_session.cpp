@@ -118,7 +118,11 @@ void ReplaySession::Execute(const ScriptCommand& command) {
     case ScriptVerb::kRun: AdvanceTo(command.time); break;
     case ScriptVerb::kPng:
       if (!loop_.renderedAny() || loop_.lastFrameTime() != command.time || pictureStale_) RenderAt(command.time);
-      ThrowIfFailed(pet_.renderer->SaveFramePng(outDir_ + "/" + command.text + ".png"));
+      if (command.withLabels)
+        ThrowIfFailed(labelShot_.Save(*pet_.renderer, loop_.keyInkLabels(), command.time,
+                                      outDir_ + "/" + command.text + ".png"));
+      else
+        ThrowIfFailed(pet_.renderer->SaveFramePng(outDir_ + "/" + command.text + ".png"));
       break;
     case ScriptVerb::kEnd: clock_ = command.time; break;
   }
@@ -138,6 +142,7 @@ void ReplaySession::ApplySkin(const ScriptCommand& command) {
   if (skin == catalogue_->skins.end())
     throw ScriptError(command.line, "skin '" + command.text + "' is not in the catalogue");
   ThrowIfFailed(pet_.renderer->ApplySkinResources(SkinResourcesOf(*skin)));
+  ThrowIfFailed(labelShot_.Recolour(skin->keyInk));
   pet_.SetShape(skin->shape);
   loop_.WakeAfterSkinChange(clock_);
   pictureStale_ = true;

@@ -8,6 +8,7 @@
 
 #include "pet/app/reference_frame_loop.h"
 #include "pet/skins/skin_set.h"
+#include "tools/replay/label_shot.h"
 #include "tools/replay/replay_script.h"
 
 class PetState;
@@ -41,6 +42,7 @@ class ReplaySession {
   std::ofstream framesCsv_;
   ReferenceFrameLoop loop_;
   ReplayCounts counts_;
+  LabelShot labelShot_;
   double clock_ = 0;
   bool pictureStale_ = false;  // the skin, shape or size changed since the last frame
   std::optional<SkinSet> catalogue_;  // read by the first skin command

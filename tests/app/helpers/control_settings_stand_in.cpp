@@ -3,10 +3,11 @@
 // $PURRKEY_STAND_IN_DIR/requests.hex to the pet's control socket and writes one result per line
 // ("none" when there was no answer) to replies.txt. Then it shows its "main window", the socket
 // the pet posts to, logs each posted message as "<message> <wParam>" to posted.txt, and ends on
-// the close message.
+// the close message, or a while after the pet has gone without sending it.
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,10 +37,21 @@ void SendRequests(const std::filesystem::path& folder, const std::filesystem::pa
   std::filesystem::rename(folder / "replies.tmp", folder / "replies.txt");
 }
 
+// Once the pet has gone (this process then has another parent), a close it sent just before has
+// long been read by the time this ends.
+void EndSomeTimeAfterThePet(QCoreApplication& qt) {
+  auto* check = new QTimer(&qt);
+  QObject::connect(check, &QTimer::timeout, [pet = getppid(), orphanedSeconds = 0]() mutable {
+    if (getppid() != pet && ++orphanedSeconds >= 30) QCoreApplication::exit(3);
+  });
+  check->start(1000);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
+  EndSomeTimeAfterThePet(qt);
   const char* folderVariable = std::getenv("PURRKEY_STAND_IN_DIR");
   if (argc < 2 || folderVariable == nullptr) return 2;
   const std::filesystem::path folder = folderVariable;

@@ -45,7 +45,15 @@ struct Result {
   }
 };
 
-bool ProcessGone(qint64 pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
+// Ended, even when not reaped yet: an orphan's zombie stays until the system's first process reaps
+// it, which on a busy machine can take a while.
+bool ProcessGone(qint64 pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const std::size_t end = text.rfind(')');
+  return end == std::string::npos || end + 2 >= text.size() || text[end + 2] == 'Z' || text[end + 2] == 'X';
+}
 
 // What the process holds of the shared frame, open or mapped, as the kernel names it.
 std::string SharedFrameHeld(qint64 pid) {
@@ -221,7 +229,7 @@ TEST_F(CatalogTest, AServiceThatDiesOrHangsMidRequestIsReportedAndStartedAgain) 
     if (signal == SIGKILL) ::kill(static_cast<pid_t>(service), SIGKILL);  // else it hangs until the time-out
     Wait(result);
     EXPECT_EQ(result.error, kServiceClosed) << signal;
-    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, 10000)) << "service left behind, signal " << signal;
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, kLongWaitMs)) << "service left behind, signal " << signal;
     catalog->SetTimeouts(kLongWaitMs, kLongWaitMs);
 
     const Result again = LiveFrame(*catalog, classic, 640);
@@ -294,7 +302,7 @@ TEST_F(CatalogTest, AKilledSettingsProgramLeavesNothingRunningAndItsFolderIsClea
   const qint64 service = std::stoll(text.substr(0, split));
   const QString folder = QString::fromStdString(text.substr(split + 1, text.size() - split - 2));
 
-  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, 10000)) << "the service outlived its settings program";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessGone(service); }, kLongWaitMs)) << "the service outlived its settings program";
   // Any catalogue that starts now removes it (another test's may be first).
   SkinCatalog next(kPetProgram);
   EXPECT_FALSE(QDir(folder).exists()) << folder.toStdString();
