@@ -85,10 +85,11 @@ float KeyDip(vec2 keyCentre) {
 void PaintKey(inout vec4 acc, vec2 cell, int row, vec3 key, float dip, vec2 scale, float p, vec2 q) {
   float rowBase = float(row);
   vec2 centre = vec2(key.x + 0.5 * key.y, rowBase + 0.5);
-  vec2 local = (cell - centre) * scale;  // stage-like units, x towards the keyboard's left edge
+  // a pressed cap sinks towards the viewer's side of its cell (no further than the gap to the next row)
+  vec2 local = (cell - centre + vec2(0.0, 0.06 * dip)) * scale;  // stage-like units, x towards the keyboard's left edge
   vec2 halfSize = vec2(0.5 * key.y - 0.07, 0.43) * scale;
   // the cap's front wall shows below its face; a pressed cap sinks and hides it
-  float lift = mix(0.19, 0.05, dip) * scale.y;
+  float lift = mix(0.19, 0.02, dip) * scale.y;
   float body = BoxDistance(local - vec2(0.0, 0.5 * (0.0)), halfSize, 4.2);
   vec2 faceHalfSize = halfSize - vec2(1.6, 0.5 * lift + 1.0);
   float face = BoxDistance(local - vec2(0.0, 0.5 * lift + 0.6), faceHalfSize, 3.6);
@@ -99,9 +100,11 @@ void PaintKey(inout vec4 acc, vec2 cell, int row, vec3 key, float dip, vec2 scal
   Paint(acc, wall, Cover(body + 1.55, p));
   // face: lighter towards the far edge, a soft highlight near its top
   float towardsBack = clamp(local.y / max(faceHalfSize.y, 1.0), -1.0, 1.0);
-  vec3 faceColour = colour * (1.0 + 0.035 * towardsBack) * (1.0 - 0.03 * dip);
+  // a pressed cap sits lower than its neighbours: in their shade, darkest under the paw at its back
+  float pressedShade = dip * (0.14 + 0.12 * Smooth01(0.5 + 0.5 * towardsBack));
+  vec3 faceColour = colour * (1.0 + 0.035 * towardsBack) * (1.0 - pressedShade);
   Paint(acc, faceColour, Cover(face, p));
-  Paint(acc, kOutline, 0.35 * Band(face, 0.45, p));
+  Paint(acc, kOutline, mix(0.35, 0.75, dip) * Band(face, mix(0.45, 0.8, dip), p));
   // home keys F and J carry a small ridge
   if (row == 3 && key.y == 1.0 && (key.x == 4.75 || key.x == 7.75)) {
     float ridge = BoxDistance(local - vec2(0.0, 0.5 * lift - 0.25 * faceHalfSize.y), vec2(4.5, 0.9), 0.9);

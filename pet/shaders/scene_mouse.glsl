@@ -1,5 +1,5 @@
 // The computer mouse, from paths 11 to 19 of the contour table, in its own frame: one unit per camera
-// unit, origin at its home position; the buttons point towards the viewer.
+// unit, origin at its home position; seen at the keyboard's slant, the buttons towards the viewer.
 
 const vec2 kMouseHome = vec2(371.1565, 817.0);
 
@@ -31,18 +31,18 @@ vec4 ComputerMouse(vec2 m, float pm, int steps, vec2 buttons) {
   float body = PathDistance(11, m, pm, steps);
   if (body > line + 2.0 * pm) return acc;
   // the back rounds away from the light: lighter on the upper left, a touch darker at the far edge
-  vec2 u = m / vec2(50.0, 68.0) - vec2(0.0, 0.4);
+  vec2 u = (m - vec2(0.0, 26.0)) / vec2(52.0, 50.0);
   float dome = 1.0 + 0.035 * clamp(-0.6 * u.x - 0.5 * u.y, -1.0, 1.0) - 0.025 * Smooth01(dot(u, u) - 0.4);
   Paint(acc, shell * dome, Cover(body, pm));
   float front = PathDistance(12, m, pm, steps);
-  Paint(acc, shaded * (0.97 + 0.03 * clamp((m.y - 84.0) / 10.0, -1.0, 1.0)), Cover(front, pm));
+  Paint(acc, shaded * (0.97 + 0.03 * clamp((m.y - 74.0) / 9.0, -1.0, 1.0)), Cover(front, pm));
   Paint(acc, kOutline, 0.55 * Band(front, 0.7, pm) * Cover(-body - line - 1.0, pm));
   // buttons: the cat's left button is on the screen's right; a pressed one sinks a little
   for (int side = 0; side < 2; ++side) {
     float press = side == 0 ? buttons.x : buttons.y;
     vec2 mb = m - vec2(0.0, 3.0 * press);
     float d = PathDistance(13 + side, mb, pm, steps);
-    vec3 colour = button * (1.0 - 0.16 * press) * (1.0 + 0.02 * clamp((60.0 - mb.y) / 24.0, -1.0, 1.0));
+    vec3 colour = button * (1.0 - 0.16 * press) * (1.0 + 0.02 * clamp((44.0 - mb.y) / 22.0, -1.0, 1.0));
     // the gap the sunk button leaves at its far edge shows as a shadowed groove
     float groove = PathDistance(13 + side, m, pm, steps);
     Paint(acc, trim * 0.75, press * Cover(groove + 0.6, pm) * (1.0 - Cover(d + 0.6, pm)));
@@ -53,7 +53,7 @@ vec4 ComputerMouse(vec2 m, float pm, int steps, vec2 buttons) {
   float slot = PathDistance(15, m, pm, steps);
   Paint(acc, trim * 0.7, Cover(slot, pm));
   float wheel = PathDistance(16, m, pm, steps);
-  Paint(acc, shaded * (1.0 + 0.06 * clamp((51.0 - m.y) / 9.0, -1.0, 1.0)), Cover(wheel, pm));
+  Paint(acc, shaded * (1.0 + 0.06 * clamp((30.0 - m.y) / 7.0, -1.0, 1.0)), Cover(wheel, pm));
   Paint(acc, vec3(1.0), 0.4 * Cover(PathDistance(18, m, pm, steps) + 2.0, pm * 6.0));
   Paint(acc, kOutline, Band(body, line, pm));
   return acc;

@@ -31,10 +31,16 @@ Paw TypingPaw(int index) {
   vec4 down = handData[index * 4 + 2];
   paw.press = clamp(raised.w, 0.0, 1.0);  // reaches out a little ahead of the engagement
   vec2 rest = vec2(835.0 + paw.side * 62.0, 734.0);
-  vec2 key = StageFromCamera(raised.xy) + vec2(0.0, -4.0);
-  vec2 touch = StageFromCamera(down.xy);
+  // the toes strike the key: the mitten lies on the keys behind it, so the struck key's front half
+  // and its dip stay in sight below the toes
+  vec2 toesBack = vec2(0.0, -38.0 * PawSize());
+  vec2 key = StageFromCamera(raised.xy) + toesBack;
+  vec2 touch = StageFromCamera(down.xy) + toesBack;
   paw.paw = mix(rest, key, paw.press);
   paw.shadow = mix(rest, touch, paw.press);
+  // on a far reach the cat leans into it: the shoulder comes along, so the arm need not stretch
+  vec2 reach = paw.paw - paw.shoulder;
+  paw.shoulder += reach / max(length(reach), 1.0) * min(max(length(reach) - 300.0, 0.0) * 0.4, 30.0);
   paw.lift = paw.press * clamp((down.y - raised.y) / 40.0, 0.0, 1.0);
   paw.desk = 0.0;
   paw.click = 0.0;
@@ -78,7 +84,8 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   if (any(lessThan(q, lo)) || any(greaterThan(q, hi))) return;
   vec2 wrist = paw.paw - along * 16.0 * scale;
   // the elbow bends outwards, more on a long reach, so the leg never looks like a straight tube
-  vec2 elbow = mix(paw.shoulder, wrist, 0.42) + across * paw.side * sign(along.y + 0.01) * min(reach * 0.12, 32.0);
+  vec2 elbow = mix(paw.shoulder, wrist, 0.42) +
+               across * paw.side * sign(along.y + 0.01) * min(reach * 0.12 + max(reach - 300.0, 0.0) * 0.15, 42.0);
   // on the desk the leg comes down the chest first and the forearm rests flat
   elbow = mix(elbow, vec2(mix(paw.shoulder.x, wrist.x, 0.2), wrist.y - 14.0), paw.desk);
   vec2 nearest = ArcNearest(q, paw.shoulder, elbow, wrist, steps);

@@ -9,6 +9,7 @@
 
 #include "renderer_fixture.h"
 #include "pet/app/reference_poses.h"
+#include "pet/behaviour/key_cell_projection.h"
 
 namespace {
 
@@ -118,6 +119,34 @@ TEST_F(SceneDrawing, NegativeTailLengthLeavesTheTailOut) {
   EXPECT_EQ(leftOver, 0);
 }
 
+// The struck key shows below the toes that press it, sunk and in shade: none of its face keeps the
+// light that the same key's face has in the frame with the dip taken out.
+TEST_F(SceneDrawing, TheStruckKeyShowsItsDipBelowThePaw) {
+  ScenePose pose = TypingPose();
+  pose.width = 1100, pose.height = 816;  // a key about 17 pixels high
+  StageLayout layout;
+  Frame pressed = BuildPoseFrame(pose, layout);
+  ASSERT_GT(pressed.handData[5].z, 0.2f);  // the right paw holds J down
+  ASSERT_EQ(renderer_->SetStageLayout(layout, false), S_OK);
+  Frame unpressed = pressed;
+  unpressed.handData[5].z = 0;
+  const Pixels down = RenderFrame(pose, pressed, true), up = RenderFrame(pose, unpressed, true);
+  // the key's visible part: from just below the toes to its front edge, down its middle
+  const CameraPoint key = ProjectKeyCell(8.25, 3.5);
+  const Point2 from = StageToPixel(pressed, {static_cast<float>(key.x), static_cast<float>(key.y) - 2});
+  const Point2 to = StageToPixel(pressed, {static_cast<float>(key.x), static_cast<float>(key.y) + 6});
+  const auto brightest = [&](const Pixels& p) {
+    double most = 0;
+    for (int y = static_cast<int>(from.y); y <= static_cast<int>(to.y); ++y) {
+      const size_t at = (static_cast<size_t>(y) * pose.width + static_cast<size_t>(from.x)) * 4;
+      most = std::max(most, 0.11 * p[at] + 0.59 * p[at + 1] + 0.3 * p[at + 2]);
+    }
+    return most;
+  };
+  EXPECT_GT(brightest(up), 200) << "the keycap's lit face, not the paw, shows there";
+  EXPECT_LT(brightest(down), 0.9 * brightest(up));
+}
+
 TEST_F(SceneDrawing, HitPassFindsHeadBodyAndPaws) {
   ScenePose pose = TypingPose();
   StageLayout layout;
@@ -133,9 +162,9 @@ TEST_F(SceneDrawing, HitPassFindsHeadBodyAndPaws) {
       {"haunch", {665, 600}, 1, false},    {"hind foot", {690, 705}, 1, false},
       {"paw on a key", {0, 0}, 2, false},  {"empty desk", {1150, 300}, 0, false},
   };
-  // the right paw (screen left) rests on J
+  // the right paw (screen left) strikes J with its toes: the mitten lies on the keys behind it
   const Float4 paw = frame.handData[4];
-  cases[4].stage = {(paw.x - 792) / 1.2f + 835, (paw.y - 798) / 1.2f + 728};
+  cases[4].stage = {(paw.x - 792) / 1.2f + 835, (paw.y - 798) / 1.2f + 728 - 38};
   for (const Case& c : cases) {
     const Point2 pixel = StageToPixel(frame, StageToCamera(c.stage));
     frame.pickInput = {pixel.x / pose.width, 1 - pixel.y / pose.height, 1, 0};

@@ -121,11 +121,12 @@ def ellipse(cx, cy, rx, ry, n, start=math.pi, squash=1.0):
 # ---- the drawing ------------------------------------------------------------------------------
 
 def ground_shadow():
-    # A thin contact shadow: under the body it stays tucked behind the body's lower edge, and only
-    # under the hind feet, where they rest on the ground, does it reach out a little below them.
+    # A thin contact shadow: under the body it stays tucked behind the body's lower edge (a line no
+    # wider than the outline shows between the feet), and only under the hind feet, where they rest
+    # on the ground, does it reach out a little below them.
     pts = [On(612, 720.1), Off(612.3096, 716.7734), Off(650, 707.5), Off(740, 704.42), On(835, 704.42),
            Off(960, 704.42), Off(1040, 707.6), On(1061.69, 720.1), Off(1061.69, 731.5), Off(1020, 736.76),
-           On(975, 736.76), Off(925, 736.76), Off(905, 722), On(835, 716), Off(765, 722),
+           On(975, 736.76), Off(925, 736.76), Off(905, 716), On(835, 711.5), Off(765, 716),
            Off(745, 736.76), On(695, 736.76), Off(650, 736.76), Off(612, 731.0)]
     return to_segments(pts, True)
 
@@ -203,30 +204,31 @@ def foot_folds():
 
 def mouse_paths():
     """Paths 11-19 in the mouse's own frame: one unit per camera unit, origin at its home position.
-    A slim wireless mouse seen from above at the keyboard's slant: the cat's palm rests on its back
-    (up on screen), the buttons are at its front, towards the viewer."""
-    shell = [Off(0, -40.2), Off(30, -39), Off(46.5, -18), Off(50.5, 18), Off(49, 56), Off(41, 84),
-             Off(21, 96.5), Off(-21, 96.5), Off(-41, 84), Off(-49, 56), Off(-50.5, 18), Off(-46.5, -18),
-             Off(-30, -39)]
-    # the front wall below the top surface's edge, seen because the mouse is viewed from the front
-    front = [On(-48.2, 54), Off(-45, 80), Off(-26, 92.6), On(0, 94.4), Off(26, 92.6), Off(45, 80), On(48.2, 54),
-             Off(42, 72), Off(24, 82), On(0, 84), Off(-24, 82), Off(-42, 72)]
-    # buttons: screen right is the cat's left button; they end at the front wall
-    button_left = [On(2.2, 37), Off(24, 34.5), Off(44, 39), Off(47.5, 50), On(46, 58), Off(41, 72),
-                   Off(24, 81.2), On(2.2, 82.8)]
+    A slim wireless mouse on the desk, seen at the keyboard's slant: its top is foreshortened and
+    narrower at the back (up on screen, under the cat's palm), and its front wall shows below the
+    buttons, which are at its front, towards the viewer."""
+    shell = [Off(0, -31), Off(26, -30), Off(44, -16), Off(51, 10), Off(52, 36), Off(50, 58), Off(42, 74),
+             Off(24, 82), Off(0, 84), Off(-24, 82), Off(-42, 74), Off(-50, 58), Off(-52, 36), Off(-51, 10),
+             Off(-44, -16), Off(-26, -30)]
+    # the front wall, between the top's front edge and the shell's lower outline
+    front = [On(-51, 42), Off(-46, 62), Off(-25, 71), On(0, 72.5), Off(25, 71), Off(46, 62), On(51, 42),
+             Off(51.5, 56), Off(43, 73), Off(24, 81.5), On(0, 83.5), Off(-24, 81.5), Off(-43, 73),
+             Off(-51.5, 56)]
+    # buttons: screen right is the cat's left button; they end at the top's front edge
+    button_left = [On(2.2, 14), Off(24, 12.6), Off(43, 18), Off(48.5, 30), On(48, 43), Off(44, 60),
+                   Off(24, 68.5), On(2.2, 70)]
     button_right = [(On(-p.x, p.y) if p.on else Off(-p.x, p.y)) for p in reversed(button_left)]
-    wheel_slot = [Off(0, 39), Off(6.4, 40), Off(6.8, 51), Off(6.4, 62), Off(0, 63), Off(-6.4, 62), Off(-6.8, 51),
-                  Off(-6.4, 40)]
-    wheel = [Off(0, 42.5), Off(3.8, 43.2), Off(4.1, 51), Off(3.8, 58.8), Off(0, 59.5), Off(-3.8, 58.8),
-             Off(-4.1, 51), Off(-3.8, 43.2)]
+    wheel_slot = [Off(0, 19.5), Off(6, 20), Off(6.6, 30), Off(6, 40), Off(0, 40.5), Off(-6, 40), Off(-6.6, 30),
+                  Off(-6, 20)]
+    wheel = [Off(0, 22.5), Off(3.6, 23), Off(4, 30), Off(3.6, 37), Off(0, 37.5), Off(-3.6, 37), Off(-4, 30),
+             Off(-3.6, 23)]
     # the seam where the buttons meet the back of the shell
-    seam = [On(-46.6, 40.5), Off(-30, 31.2), Off(0, 29.4), Off(30, 31.2), On(46.6, 40.5), Off(30, 34.4),
-            Off(0, 32.6), Off(-30, 34.4)]
-    highlight = [Off(-30, -14), Off(-20, -28), Off(-6, -27), Off(-8, -14), Off(-22, 10), Off(-34, 14),
-                 Off(-37, 0)]
-    # the soft contact shadow on the desk, drawn first, under the shell
-    contact = [On(-50, 66), Off(-46, 92), Off(-22, 99.7476), On(4, 99.7476), Off(30, 99.7476),
-               Off(54, 92), On(56, 62), Off(50, 88), Off(24, 96), On(0, 96.5), Off(-24, 96), Off(-44, 88)]
+    seam = [On(-48, 24), Off(-30, 12), Off(0, 9.6), Off(30, 12), On(48, 24), Off(30, 15.2), Off(0, 12.8),
+            Off(-30, 15.2)]
+    highlight = [Off(-32, -6), Off(-24, -20), Off(-10, -22), Off(-10, -12), Off(-22, 4), Off(-33, 8), Off(-37, 0)]
+    # the soft contact shadow on the desk, drawn first, under the shell: light from the upper left
+    # throws it a little to the right and towards the viewer
+    contact = ellipse(5, 78, 60, 19, 8)
     parts = [
         (shell, 26, CREAM), (front, 14, CREAM), (button_left, 14, CREAM), (button_right, 14, CREAM),
         (wheel_slot, 10, CREAM), (wheel, 10, CREAM), (seam, 16, CREAM), (highlight, 8, CREAM),

@@ -121,15 +121,24 @@ PawPose PawOf(const Frame& frame, int index) {
   const float bodyRise = (std::clamp(s[0].w, 0.82f, 1.2f) - 1.0f) * 300.0f;
   const float widen = 1.0f + (std::clamp(s[0].z, 0.78f, 1.26f) - 1.0f) * 0.6f;
   PawPose pose;
-  pose.shoulder = {835.0f + side * 72.0f * widen, 711.0f - (711.0f - 488.0f) * (384.0f + bodyRise) / 384.0f};
+  pose.shoulder = {835.0f + side * 76.0f * widen, 711.0f - (711.0f - 444.0f) * (384.0f + bodyRise) / 384.0f};
   const Float4& raised = frame.handData[index * 4];
   const Float4& down = frame.handData[index * 4 + 2];
   const float press = std::clamp(raised.w, 0.0f, 1.0f);
   const Point2 rest{835.0f + side * 62.0f, 734.0f};
+  // The toes strike the key: the mitten lies on the keys behind it.
+  const float toesBack = 38.0f * std::clamp(s[3].z, 0.88f, 1.14f);
   Point2 key = StageFromCamera({raised.x, raised.y});
-  key.y -= 4.0f;
+  key.y -= toesBack;
   pose.paw = Mix(rest, key, press);
-  pose.shadow = Mix(rest, StageFromCamera({down.x, down.y}), press);
+  Point2 touch = StageFromCamera({down.x, down.y});
+  touch.y -= toesBack;
+  pose.shadow = Mix(rest, touch, press);
+  // A far reach leans the shoulder along the arm.
+  const float reachX = pose.paw.x - pose.shoulder.x, reachY = pose.paw.y - pose.shoulder.y;
+  const float reach = std::sqrt(reachX * reachX + reachY * reachY);
+  const float lean = std::min(std::max(reach - 300.0f, 0.0f) * 0.4f, 30.0f) / std::max(reach, 1.0f);
+  pose.shoulder = {pose.shoulder.x + reachX * lean, pose.shoulder.y + reachY * lean};
   pose.lift = press * std::clamp((down.y - raised.y) / 40.0f, 0.0f, 1.0f);
   if (index == 1) {
     const float weight = std::min(std::max(frame.desktopGaze.z, 0.0f), Smooth01(frame.feedback[kSlotMousePaw].w));
