@@ -29,6 +29,7 @@
 #include "settings/flows/skin_flows.h"
 #include "settings/gallery/gallery_page.h"
 #include "settings/link/pet_window_listener.h"
+#include "settings/preferences/height_follower.h"
 #include "settings/preferences/pet_switches.h"
 
 namespace {
@@ -99,6 +100,12 @@ void MainWindow::BuildLayout() {
   scrollHost_->setWidgetResizable(true);
   scrollHost_->setFrameShape(QFrame::NoFrame);
   scrollHost_->setWidget(scrollContent);
+  FollowHeight(scrollHost_, [this](int height) {
+    if (const std::optional<PreferencesFit> fit = PreferencesFitFor(height)) {
+      preferences_->Fit(*fit);
+      petSwitches_->Fit(*fit);
+    }
+  });
 
   gallery_ = new GalleryPage(*this);
   editor_ = new ShapeEditorPage(*this, *gallery_);

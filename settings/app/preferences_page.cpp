@@ -61,11 +61,19 @@ PreferencesPage::PreferencesPage(QWidget* parent) : QWidget(parent) {
   about_->setObjectName(QStringLiteral("AboutButton"));
   about_->setAccessibleName(QStringLiteral("关于 Purrkey"));
   connect(about_, &QPushButton::clicked, this, &PreferencesPage::AboutClicked);
-  auto* row = new QHBoxLayout;
+  aboutRow_ = new QWidget;
+  auto* row = new QHBoxLayout(aboutRow_);
+  row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(about_);
   row->addStretch(1);
-  sections_->addLayout(row);
+  sections_->addWidget(aboutRow_);
   sections_->addStretch(1);
+  Fit(PreferencesFit{});
+}
+
+void PreferencesPage::Fit(const PreferencesFit& fit) {
+  sections_->setSpacing(fit.spacing);
+  aboutRow_->setMinimumHeight(fit.tallRowHeight);
 }
 
 void PreferencesPage::ShowAppearance(Appearance appearance) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "settings/app/appearance.h"
+#include "settings/preferences/preferences_fit.h"
 
 class QPushButton;
 class QRadioButton;
@@ -22,6 +23,8 @@ class PreferencesPage : public QWidget {
   QVBoxLayout* sections() const { return sections_; }
   // The body of the pet's options card.
   QVBoxLayout* petOptions() const { return petOptions_; }
+  // Section gaps and row heights for the window's height.
+  void Fit(const PreferencesFit& fit);
 
  signals:
   void AppearanceChosen(Appearance appearance);
@@ -32,6 +35,7 @@ class PreferencesPage : public QWidget {
   QRadioButton* light_;
   QRadioButton* dark_;
   QPushButton* about_;
+  QWidget* aboutRow_;
   QVBoxLayout* sections_;
   QVBoxLayout* petOptions_ = nullptr;
 };

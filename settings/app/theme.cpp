@@ -118,6 +118,8 @@ QScrollBar::handle:vertical { background: @border; border-radius: 4px; min-heigh
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 #Card { background: @surface; border: 1px solid @border; border-radius: 8px; }
+#SettingRow { border: none; border-bottom: 1px solid @border; }
+#SettingRow[last="true"] { border-bottom: none; }
 #WarningBar { background: @warning; border: 1px solid @warningBorder; border-radius: 8px; }
 #WarningTitle { font-weight: 600; }
 #WarningClose { border: none; background: transparent; padding: 2px 8px; font-size: 12pt; }

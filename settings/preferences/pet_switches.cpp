@@ -1,6 +1,7 @@
 #include "settings/preferences/pet_switches.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,32 +25,50 @@ QCheckBox* Switch(const QString& label, const QString& objectName) {
   return box;
 }
 
+// One row of the options list: its control centred in a row whose height follows the window.
+QFrame* SettingRow(QWidget* control, bool last = false) {
+  auto* row = new QFrame;
+  row->setObjectName(QStringLiteral("SettingRow"));
+  row->setProperty("last", last);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(control, 0, Qt::AlignVCenter);
+  layout->addStretch(1);
+  return row;
+}
+
 }  // namespace
 
 PetSwitches::PetSwitches(WindowContext& window, QWidget* parent) : QWidget(parent), window_(window) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(8);
+  column->setSpacing(0);
   for (std::size_t i = 0; i < kPetSwitchCount; ++i) {
     const PetSwitchRow& row = PetSwitchRows()[i];
     switches_[i] = Switch(QString::fromUtf8(row.label), PetSwitchObjectName(row));
     connect(switches_[i], &QCheckBox::toggled, this, [this, i](bool on) { Toggled(i, on); });
-    column->addWidget(switches_[i]);
+    rows_.push_back(SettingRow(switches_[i]));
+    column->addWidget(rows_.back());
   }
 
   autostart_ = Switch(QStringLiteral("登录时启动"), QStringLiteral("AutostartOption"));
   autostart_->setToolTip(QStringLiteral("登录桌面时自动启动桌宠。这是新增的选项。"));
   connect(autostart_, &QCheckBox::toggled, this, &PetSwitches::AutostartToggled);
-  column->addWidget(autostart_);
+  rows_.push_back(SettingRow(autostart_));
+  column->addWidget(rows_.back());
 
   resize_ = new QPushButton(QStringLiteral("调整桌宠大小…"));
   resize_->setObjectName(QStringLiteral("ResizeButton"));
   resize_->setAccessibleName(resize_->text());
   connect(resize_, &QPushButton::clicked, this, &PetSwitches::ResizeClicked);
-  auto* row = new QHBoxLayout;
-  row->addWidget(resize_);
-  row->addStretch(1);
-  column->addLayout(row);
+  resizeRow_ = SettingRow(resize_, true);
+  column->addWidget(resizeRow_);
+  Fit(PreferencesFit{});
+}
+
+void PetSwitches::Fit(const PreferencesFit& fit) {
+  for (QWidget* row : rows_) row->setMinimumHeight(fit.rowHeight);
+  resizeRow_->setMinimumHeight(fit.tallRowHeight);
 }
 
 void PetSwitches::Sync() {

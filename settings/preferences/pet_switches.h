@@ -4,8 +4,10 @@
 // pet's resize editor and the switch that starts the pet at login.
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "settings/preferences/pet_switch_table.h"
+#include "settings/preferences/preferences_fit.h"
 
 class QCheckBox;
 class QPushButton;
@@ -21,6 +23,8 @@ class PetSwitches : public QWidget {
   void Sync();
   // Shows whether the login entry exists right now.
   void ShowAutostart();
+  // Row heights for the window's height.
+  void Fit(const PreferencesFit& fit);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -33,6 +37,8 @@ class PetSwitches : public QWidget {
   WindowContext& window_;
   std::array<QCheckBox*, kPetSwitchCount> switches_{};
   QPushButton* resize_ = nullptr;
+  std::vector<QWidget*> rows_;  // the switches' rows
+  QWidget* resizeRow_ = nullptr;
   QCheckBox* autostart_ = nullptr;
   bool syncing_ = false;
   bool synced_ = false;

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include "platform/process_cpu_time.h"
 #include "settings/library/settings_error.h"
 #include "settings/preview/preview_folder.h"
 #include "settings/preview/service_reaper.h"
@@ -49,7 +50,7 @@ SkinCatalog::SkinCatalog(QString petProgram, QObject* parent) : QObject(parent),
   folder_ = std::make_unique<PreviewFolder>();
   deadline_ = new QTimer(this);
   deadline_->setSingleShot(true);
-  connect(deadline_, &QTimer::timeout, this, [this] { Abandon(kServiceClosed); });
+  connect(deadline_, &QTimer::timeout, this, &SkinCatalog::OnDeadline);
 }
 
 SkinCatalog::~SkinCatalog() { Dispose(); }
@@ -108,8 +109,8 @@ void SkinCatalog::StartService() {
   listed_.clear();
   listedLines_.clear();
   pending_.clear();
-  deadline_->start(listingTimeoutMs_);
   process_->start(QIODevice::ReadWrite);
+  ArmDeadline(listingTimeoutMs_);
 }
 
 void SkinCatalog::OnOutput() {
@@ -230,6 +231,25 @@ void SkinCatalog::OnServiceEnded(const QString& message) {
   Pump();
 }
 
+void SkinCatalog::ArmDeadline(int ms) {
+  cpuAtDeadline_ = process_ ? ProcessCpuTicks(static_cast<pid_t>(process_->processId())) : std::nullopt;
+  deadline_->start(ms);
+}
+
+// A slow service is not a hung one: the first frame of a shader can take many seconds to compile on
+// a busy machine. Only a service that used no processor time over a whole interval counts as hung.
+void SkinCatalog::OnDeadline() {
+  const std::optional<std::uint64_t> before = cpuAtDeadline_;
+  const std::optional<std::uint64_t> now =
+      process_ ? ProcessCpuTicks(static_cast<pid_t>(process_->processId())) : std::nullopt;
+  if (before && now && *now > *before) {
+    cpuAtDeadline_ = now;
+    deadline_->start();
+    return;
+  }
+  Abandon(kServiceClosed);
+}
+
 void SkinCatalog::Abandon(const QString& message) {
   RetireService(true);
   OnServiceEnded(message);
@@ -291,7 +311,7 @@ void SkinCatalog::Pump() {
   inFlight_ = std::make_unique<Request>(std::move(queue_.front()));
   queue_.pop_front();
   phase_ = Phase::kBusy;
-  deadline_->start(requestTimeoutMs_);
+  ArmDeadline(requestTimeoutMs_);
   process_->write(inFlight_->line + '\n');
 }
 

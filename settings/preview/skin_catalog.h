@@ -3,8 +3,9 @@
 // program started in its preview mode as a child process, one request at a time on its standard
 // input, thumbnails as PNG files in a private temporary folder and the shape editor's live frames in
 // shared memory. Nothing here blocks: results arrive as callbacks on the thread that owns the
-// catalogue, in request order, and never once the catalogue is destroyed. A service that ends or stops answering is reported and started again
-// for the next request.
+// catalogue, in request order, and never once the catalogue is destroyed. A service that ends or stops
+// working is reported and started again for the next request.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -69,7 +70,8 @@ class SkinCatalog : public QObject {
   // before it is killed, and then the temporary folder is removed, all without waiting here.
   void Dispose();
 
-  // How long the service may take for its listing and for one request before it counts as hung.
+  // How long the service may go without using any processor time, during its listing or one
+  // request, before it counts as hung.
   void SetTimeouts(int listingMs, int requestMs);
 
  signals:
@@ -96,6 +98,8 @@ class SkinCatalog : public QObject {
   void OnListingDone();
   void OnReply(const QString& line);
   void OnServiceEnded(const QString& message);
+  void ArmDeadline(int ms);
+  void OnDeadline();
   void Abandon(const QString& message);  // kills the service and reports it ended
   void RetireService(bool kill);
   void Enqueue(Request request);
@@ -110,6 +114,7 @@ class SkinCatalog : public QObject {
   std::unique_ptr<ShapeFrameBuffer> frameBuffer_;
   QProcess* process_ = nullptr;
   QTimer* deadline_ = nullptr;
+  std::optional<std::uint64_t> cpuAtDeadline_;  // the service's processor time when the deadline was set
   QByteArray pending_;  // output bytes not yet ending in a line feed
   Phase phase_ = Phase::kStopped;
   bool wantFrameBuffer_ = true;

@@ -3,6 +3,9 @@
 //                                         dragged, the UI thread's longest stall meanwhile, and the
 //                                         time from the drag's end to the full-size frame
 //   purrkey-editor-bench shots OUTDIR     the editor in light and dark at 100 % and 150 %
+//   purrkey-editor-bench preferences-shots OUTDIR
+//                                         the preferences page in light and dark, in the smallest
+//                                         window and in a tall one
 // Run it with `taskset -c 0,1` for the two-core figures. It uses the pet program beside it for the
 // previews and a private data folder, and talks to no pet.
 #include <time.h>
@@ -128,6 +131,42 @@ int Shot(const QString& output, const QString& appearance) {
 
 int Shots(const QString& folder) { return ShotSeries(folder, QStringLiteral("editor"), {"1", "1.5"}); }
 
+// The preferences page in a window of the given height (its smallest when 0).
+int PreferencesShot(const QString& output, const QString& appearance, int height) {
+  const fs::path data = PrivateDataFolder("purrkey-editor-bench");
+  SetApplicationFont();
+  MainWindow window(SettingsCommandLine{{}, appearance, data});
+  window.ShowPage(Tab::Preferences);
+  window.resize(window.width(), std::max(height, window.minimumHeight()));
+  window.show();
+  QTimer::singleShot(800, [&] {
+    window.grab().save(output);
+    QApplication::quit();
+  });
+  QTimer::singleShot(60000, [] { QApplication::exit(1); });
+  const int result = QApplication::exec();
+  window.close();
+  fs::remove_all(data);
+  return result;
+}
+
+int PreferencesShots(const QString& folder) {
+  fs::create_directories(folder.toStdString());
+  for (const int height : {0, 900}) {
+    for (const char* appearance : {"Light", "Dark"}) {
+      const QString output = folder + QStringLiteral("/preferences-%1-%2.png")
+                                          .arg(QString::fromLatin1(appearance).toLower(), height ? QStringLiteral("tall") : QStringLiteral("short"));
+      QProcess child;
+      child.setProcessChannelMode(QProcess::ForwardedChannels);
+      child.start(QApplication::applicationFilePath(),
+                  {QStringLiteral("preferences-shot"), output, QString::fromLatin1(appearance), QString::number(height)});
+      if (!child.waitForFinished(90000) || child.exitCode() != 0) return 1;
+      std::printf("%s\n", output.toUtf8().constData());
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +176,9 @@ int main(int argc, char** argv) {
   if (mode == u"drag") return Drag(arguments.size() > 2 ? arguments[2].toDouble() : 5.0);
   if (mode == u"shot" && arguments.size() > 3) return Shot(arguments[2], arguments[3]);
   if (mode == u"shots" && arguments.size() > 2) return Shots(arguments[2]);
-  std::fprintf(stderr, "usage: purrkey-editor-bench drag [SECONDS] | shots OUTDIR\n");
+  if (mode == u"preferences-shot" && arguments.size() > 4)
+    return PreferencesShot(arguments[2], arguments[3], arguments[4].toInt());
+  if (mode == u"preferences-shots" && arguments.size() > 2) return PreferencesShots(arguments[2]);
+  std::fprintf(stderr, "usage: purrkey-editor-bench drag [SECONDS] | shots OUTDIR | preferences-shots OUTDIR\n");
   return 2;
 }

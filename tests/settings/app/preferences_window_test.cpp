@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QPushButton>
+#include <QLayout>
+#include <QScrollArea>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "platform/instance.h"
 #include "settings/app/main_window.h"
 #include "settings/app/warning_bar.h"
+#include "settings/preferences/preferences_fit.h"
 #include "settings/preview/skin_catalog.h"
 #include "tests/settings/app/window_test_support.h"
 #include "tests/settings/fake_pet_answers.h"
@@ -158,6 +161,28 @@ TEST_F(PreferencesWindowTest, TheLoginSwitchWritesTheEntryAndShowsItsRealState) 
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(PreferencesWindowTest, ThePageTightensOnAShortWindow) {
+  MainWindow& window = Open();
+  auto* host = Find<QScrollArea>(&window, QStringLiteral("ScrollHost"));
+  auto* panel = Find<QWidget>(&window, QStringLiteral("PreferencesPanel"));
+  ASSERT_TRUE(host && panel);
+  const QList<QWidget*> rows = panel->findChildren<QWidget*>(QStringLiteral("SettingRow"));
+  ASSERT_EQ(rows.size(), 6);  // four pet switches, start at login, the resize button
+  std::vector<int> spacings;
+  for (const int height : {window.minimumHeight(), 1000}) {
+    window.resize(window.width(), height);
+    ASSERT_TRUE(PumpUntil([&] { return window.height() == height && host->height() < height; }));
+    const std::optional<PreferencesFit> fit = PreferencesFitFor(host->height());
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(panel->layout()->spacing(), fit->spacing) << height;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[i]->minimumHeight(), fit->rowHeight) << height << " row " << i;
+    EXPECT_EQ(rows[5]->minimumHeight(), fit->tallRowHeight) << height;
+    spacings.push_back(fit->spacing);
+  }
+  EXPECT_LT(spacings[0], spacings[1]);
+  EXPECT_EQ(spacings[1], 21);
 }
 
 }  // namespace

@@ -240,6 +240,44 @@ TEST_F(CatalogTest, AServiceThatDiesOrHangsMidRequestIsReportedAndStartedAgain) 
   EXPECT_EQ(lost, 2);
 }
 
+// A service that works slowly (a shader compiling on a busy machine) is waited for as long as it
+// keeps using processor time; only one that stops is given up.
+TEST_F(CatalogTest, ASlowButWorkingServiceIsNotTakenForAHungOne) {
+  const QString service = data_.path() + QStringLiteral("/slow-service");
+  QFile script(service);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  const std::string shape = FormatShapeText(DefaultShape());
+  script.write(("#!/bin/bash\n"
+                "busy() { local end=$(( ${EPOCHREALTIME/./} + 1500000 )); while (( ${EPOCHREALTIME/./} < end )); do :; done; }\n"
+                "busy\n"
+                "printf '1\\tskins\\nclassic\\t经典灰猫\\t\\t" + shape + "\\t\\t0\\t\\n\\n'\n"
+                "read -r request\n"
+                "busy\n"
+                "echo error\n"
+                "read -r request\n").c_str());
+  script.close();
+  ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+  SkinCatalog catalog(service);
+  catalog.SetTimeouts(400, 400);
+  bool loaded = false, lost = false;
+  QString failure;
+  QObject::connect(&catalog, &SkinCatalog::loaded, [&] { loaded = true; });
+  QObject::connect(&catalog, &SkinCatalog::loadFailed, [&](const QString& m) { failure = m; });
+  QObject::connect(&catalog, &SkinCatalog::serviceLost, [&] { lost = true; });
+  catalog.LoadAsync(false);
+  ASSERT_TRUE(WaitUntil([&] { return loaded || !failure.isEmpty(); }, kLongWaitMs));
+  ASSERT_TRUE(loaded) << failure.toStdString();
+  const qint64 pid = catalog.serviceProcessId();
+
+  Result result;
+  catalog.RenderAsync(0, std::nullopt, result.Callback());
+  Wait(result);
+  EXPECT_EQ(result.error, QStringLiteral("无法渲染该皮肤。"));  // its own answer, not a closed service
+  EXPECT_FALSE(lost);
+  EXPECT_EQ(catalog.serviceProcessId(), pid);
+}
+
 TEST_F(CatalogTest, DisposeFailsWaitingRequestsEndsTheServiceAndRemovesTheFolder) {
   const auto catalog = Loaded();
   const qint64 service = catalog->serviceProcessId();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/preferences/pet_switch_table.h"
+#include "settings/preferences/preferences_fit.h"
 
 namespace {
 
@@ -37,6 +38,24 @@ TEST(PetSwitchRows, NameTheirCommandsAndLabels) {
   EXPECT_EQ(PetSwitchObjectName(rows[kFollowKeyboardSwitch]), "Option15");
   EXPECT_STREQ(rows[0].label, "始终置顶");
   EXPECT_STREQ(rows[kFollowKeyboardSwitch].label, "跟随其他应用的键盘");
+}
+
+TEST(PreferencesFit, TightensTheLayoutOnShortWindows) {
+  struct Case {
+    int height;
+    PreferencesFit fit;
+  };
+  const Case cases[] = {
+      {1, {10, 59, 70}},    {368, {10, 59, 70}}, {369, {10, 59, 70}},  // a = 1/116: still the floor
+      {426, {15, 66, 77}},  {483, {20, 73, 84}}, {484, {21, 74, 85}}, {2000, {21, 74, 85}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PreferencesFit> fit = PreferencesFitFor(c.height);
+    ASSERT_TRUE(fit) << c.height;
+    EXPECT_EQ(*fit, c.fit) << c.height << ": " << fit->spacing << ", " << fit->rowHeight << ", " << fit->tallRowHeight;
+  }
+  EXPECT_FALSE(PreferencesFitFor(0));
+  EXPECT_FALSE(PreferencesFitFor(-5));
 }
 
 }  // namespace
