@@ -30,6 +30,7 @@ constexpr int kCoatPanelsUnit = 7;
 constexpr int kLimbPanelsUnit = 8;
 constexpr int kHindPanelsUnit = 9;
 constexpr int kForegroundUnit = 10;
+constexpr int kBodyLayerUnit = 11;
 constexpr int kLegLayerSamplerUnit = 3;
 
 constexpr int kFixedShaderIds[4] = {203, 204, 205, 206};
@@ -198,7 +199,7 @@ HRESULT PetRenderer::InitDevice() {
   glBindBufferBase(GL_UNIFORM_BUFFER, 1, layersBlock_.id());
   glBindBufferBase(GL_UNIFORM_BUFFER, 2, skinBlock_.id());
   glBindSampler(kLegLayerSamplerUnit, borderSampler_.id());
-  for (int unit : {2, 3, 4, 5, kCoatMapUnit, kForegroundUnit}) BindEmpty2D(unit);
+  for (int unit : {2, 3, 4, 5, kCoatMapUnit, kForegroundUnit, kBodyLayerUnit}) BindEmpty2D(unit);
   for (int unit : {kCoatPanelsUnit, kLimbPanelsUnit, kHindPanelsUnit})
     BindTexture(unit, GL_TEXTURE_2D_ARRAY, emptyArray_.id());
   glDisable(GL_BLEND);
@@ -246,7 +247,7 @@ GLuint PetRenderer::Program(int id, SceneBuild build) const {
 bool PetRenderer::IsShaderLoaded(int id) const {
   if (id == 201 || id == 202) return static_cast<bool>(vertexShaders_[id - 201]);
   auto* self = const_cast<PetRenderer*>(this);
-  for (SceneBuild build : {kSceneGeneral, kSceneLayered, kSceneLayeredBakedMouse}) {
+  for (SceneBuild build : {kSceneGeneral, kSceneLayered, kSceneLayeredBakedMouse, kSceneBodyBake}) {
     GlObject* slot = self->ProgramSlot(id, build);
     if (slot != nullptr && *slot) return true;
   }
@@ -360,6 +361,7 @@ HRESULT PetRenderer::RunBakes(bool full, const Frame& frame) {
   composite_.armed = false;
   bakedMouse_ = BakedMouse{};
   for (int unit = kBackLayerUnit; unit <= kMouseLayerUnit; ++unit) BindEmpty2D(unit);
+  if (full) BindEmpty2D(kBodyLayerUnit);
   const int bakeShader = BakeShaderFor(state_.coatPanels);
   if (const HRESULT hr = LoadShader(bakeShader); Failed(hr)) return hr;
   const GLuint bake = Program(bakeShader);
@@ -373,12 +375,30 @@ HRESULT PetRenderer::RunBakes(bool full, const Frame& frame) {
     if (Failed(hr)) return hr;
     DrawPass(layers_[k].framebuffer.id(), bake, width, height, kBakePassNames[k], false);
   }
+  if (full) {
+    if (const HRESULT hr = BakeBody(); Failed(hr)) return hr;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   BindLayerTextures();
+  BindTexture(kBodyLayerUnit, GL_TEXTURE_2D, bodyLayer_.texture.id());
   HRESULT hr = TakeGlError();
   if (Failed(hr)) return hr;
   state_.bakesDirty = false;
   bakedMouse_ = BakedMouseOf(frame);  // every run bakes the mouse
+  return S_OK;
+}
+
+// The body's layer is drawn by the body build of the scene program itself, over the whole window
+// (the partial flag gives the whole-window quad), so it holds what that scene would compute.
+HRESULT PetRenderer::BakeBody() {
+  const int scene = ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels);
+  HRESULT hr = LoadShader(scene, kSceneBodyBake);
+  if (Succeeded(hr))
+    hr = EnsureLayerTarget(bodyLayer_, static_cast<int>(width_), static_cast<int>(height_), GL_RGBA32F);
+  if (Succeeded(hr)) hr = UpdateLayers(0, false, true, state_.layered);
+  if (Failed(hr)) return hr;
+  DrawPass(bodyLayer_.framebuffer.id(), Program(scene, kSceneBodyBake), static_cast<int>(width_),
+           static_cast<int>(height_), kBodyBakePassName, true);
   return S_OK;
 }
 
@@ -453,8 +473,12 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     hr = RunBakes(plan.bakes == BakeRun::kAll, frame);
     if (Failed(hr)) return hr;
   }
-  const SceneBuild build =
-      plan.variant == kVariantNormal ? SceneBuildFor(frame, state_.layered, bakedMouse_) : kSceneGeneral;
+  // The layered builds read the body layer, which a resize without a new layout leaves behind.
+  const bool bodyLayerFits = bodyLayer_.texture && bodyLayer_.width == static_cast<int>(width_) &&
+                             bodyLayer_.height == static_cast<int>(height_);
+  const SceneBuild build = plan.variant == kVariantNormal
+                               ? SceneBuildFor(frame, state_.layered && bodyLayerFits, bakedMouse_)
+                               : kSceneGeneral;
   hr = LoadShader(plan.sceneShader, build);  // also the tail foreground's: both draw variant 0
   if (Failed(hr)) return hr;
   const GLuint scene = Program(plan.sceneShader, build);

@@ -138,6 +138,7 @@ class PetRenderer : public FrameRenderer {
   void DrawPass(GlName framebuffer, GlName program, int width, int height, const char* name, bool layerQuad);
   // frame: the block the bakes draw from (uploaded).
   HRESULT RunBakes(bool full, const Frame& frame);
+  HRESULT BakeBody();
   // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
   HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
@@ -178,6 +179,7 @@ class PetRenderer : public FrameRenderer {
 
   LayerTarget layers_[4];
   LayerTarget tailForeground_;
+  LayerTarget bodyLayer_;  // window-sized: the body's fill colour and distance
   TailCompositeState composite_;
   Int4 layersCpu_[5]{};       // nativeStage, layerRects[4]
   Int4 layersUploaded_[5]{};

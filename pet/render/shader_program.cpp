@@ -25,7 +25,8 @@ struct SamplerUnit {
 
 constexpr SamplerUnit kSamplers[] = {{"backLayer", 2},  {"legLayer", 3},   {"boardLayerTex", 4},
                                      {"mouseLayer", 5}, {"coatMap", 6},    {"coatPanels", 7},
-                                     {"limbPanels", 8}, {"hindPanels", 9}, {"foregroundLayer", 10}};
+                                     {"limbPanels", 8}, {"hindPanels", 9}, {"foregroundLayer", 10},
+                                     {"bodyLayer", 11}};
 
 // The info log of a shader or a program, read through the matching pair of GL queries.
 std::string InfoLog(GLuint object, PFNGLGETSHADERIVPROC lengthQuery, PFNGLGETSHADERINFOLOGPROC logQuery) {

@@ -1,5 +1,5 @@
-// The scene programs built for layered frames leave out the live fallbacks a frame cannot need.
-// Here a renderer with them draws a run of frames beside a renderer whose scene programs are all
+// The scene programs built for layered frames leave out the live fallbacks a frame cannot need and
+// read the body from its layer. Here a renderer with them draws a run of frames beside a renderer whose scene programs are all
 // the general build, and every frame must come out byte for byte the same: typing with a pressed
 // key, tail-only frames through the composite, the computer mouse moved off its baked position
 // (by a whole offset and by less than the layer's phase tolerance), settled there, clicked and
@@ -131,5 +131,23 @@ TEST_P(SceneBuilds, DrawTheSameFramesAsTheGeneralBuild) {
 INSTANTIATE_TEST_SUITE_P(Shapes, SceneBuilds,
                          ::testing::Values(Setup{"default_shape", true, false}, Setup{"other_shape_coat_panels", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The layered builds read the window-sized body layer: a frame of another size drawn before a new
+// layout bakes it again is drawn with the general build.
+TEST(SceneBuildsAfterResize, WaitForTheBodyLayerOfTheNewSize) {
+  std::unique_ptr<PetRenderer> renderer;
+  ASSERT_EQ(MakeHeadlessRenderer(renderer), S_OK);
+  StageLayout layout;
+  Frame frame = PoseAt(kW, kH, layout);
+  ASSERT_EQ(renderer->SetStageLayout(layout, true), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(kW, kH, frame, kRenderAndPresent, 0, false), S_OK);
+  EXPECT_EQ(renderer->lastFrame().sceneBuild, kSceneLayeredBakedMouse);
+  ASSERT_EQ(renderer->RenderFrame(kW + 8, kH, frame, kRenderAndPresent, 0, false), S_OK);
+  EXPECT_EQ(renderer->lastFrame().sceneBuild, kSceneGeneral);
+  frame = PoseAt(kW + 8, kH, layout);
+  ASSERT_EQ(renderer->SetStageLayout(layout, true), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(kW + 8, kH, frame, kRenderAndPresent, 0, false), S_OK);
+  EXPECT_EQ(renderer->lastFrame().sceneBuild, kSceneLayeredBakedMouse);
+}
 
 }  // namespace

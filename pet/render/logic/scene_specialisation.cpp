@@ -30,6 +30,7 @@ const char* SceneBuildDefines(SceneBuild build) {
   switch (build) {
     case kSceneLayered: return "#define PURRKEY_LAYERS_VALID 1\n";
     case kSceneLayeredBakedMouse: return "#define PURRKEY_LAYERS_VALID 1\n#define PURRKEY_BAKED_MOUSE_MATCHES 1\n";
+    case kSceneBodyBake: return "#define PURRKEY_BAKE_BODY 1\n";
     default: return "";
   }
 }

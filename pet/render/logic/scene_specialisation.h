@@ -1,17 +1,19 @@
 #pragma once
-// The scene programs of the normal (not petting) scene come in three builds of the same source.
+// The scene programs of the normal (not petting) scene come in several builds of the same source.
 // The software rasteriser this pet mostly runs on executes both sides of every branch, taken or
 // not, so a fallback that a frame cannot need still costs on every pixel. When the layers are
-// valid the scene is built without the live drawing of the parts the layers hold, and when the
-// renderer knows the baked computer mouse matches the drawn one, without the live mouse too.
+// valid the scene is built without the live drawing of the parts the layers hold (the body's
+// distance and fill colour come from a layer the scene program's own body build fills), and when
+// the renderer knows the baked computer mouse matches the drawn one, without the live mouse too.
 // Each build draws exactly what the general one draws for the frames it is chosen for.
 #include "pet/behaviour/frame.h"
 
 enum SceneBuild : int {
   kSceneGeneral = 0,           // the layers are read when the frame says they are valid
-  kSceneLayered = 1,           // the layers are valid: no live ground shadow or hind legs
+  kSceneLayered = 1,           // the layers are valid: no live ground shadow, body or hind legs
   kSceneLayeredBakedMouse = 2, // as 1, and the baked mouse stands for the drawn one
-  kSceneBuildCount = 3,
+  kSceneBodyBake = 3,          // fills the body layer the layered builds read
+  kSceneBuildCount = 4,
 };
 
 // What the resting-mouse layer was last baked from: the camera scale and the mouse's offset
