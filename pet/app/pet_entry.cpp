@@ -24,6 +24,7 @@
 #include "platform/instance.h"
 #include "platform/pet_window.h"
 #include "platform/program_icon.h"
+#include "platform/rasteriser_threads.h"
 #include "platform/screen.h"
 #include "platform/session_monitor.h"
 #include "platform/session_signals.h"
@@ -124,6 +125,7 @@ int RunPet(int argc, char** argv) {
   HRESULT failure = S_OK;
   try {
     if (!mode) ThrowHResult(E_INVALIDARG);
+    CapSoftwareRasteriserThreads();
     qt = CreateQtApplication(TraitsOf(*mode).offscreen);
     PetApp app(*mode);  // torn down before the failure is reported
     StartAndRun(app, commandLine);

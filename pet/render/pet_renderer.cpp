@@ -61,7 +61,7 @@ GlObject MakeSampler(GLenum minFilter, GLenum wrap, float maxLod, float anisotro
   GlObject sampler = NewSampler();
   const GLuint id = sampler.id();
   glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
-  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, minFilter == GL_NEAREST ? GL_NEAREST : GL_LINEAR);
   glSamplerParameteri(id, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
   glSamplerParameteri(id, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
   glSamplerParameteri(id, GL_TEXTURE_WRAP_R, static_cast<GLint>(wrap));
@@ -192,6 +192,7 @@ HRESULT PetRenderer::InitDevice() {
   borderSampler_ = MakeSampler(GL_LINEAR_MIPMAP_NEAREST, GL_CLAMP_TO_BORDER, 0.0f, 1.0f);
   clampSampler_ = MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, 3.402823466e+38f, 1.0f);
   anisotropicSampler_ = MakeSampler(GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP_TO_EDGE, 3.402823466e+38f, 8.0f);
+  emptySampler_ = MakeSampler(GL_NEAREST, GL_CLAMP_TO_EDGE, 0.0f, 1.0f);
   empty2D_ = MakeEmptyTexture(GL_TEXTURE_2D);
   emptyArray_ = MakeEmptyTexture(GL_TEXTURE_2D_ARRAY);
 
@@ -262,6 +263,7 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build));
   if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
   ReturnFreedMemory();  // the compiler's working memory
+  compiledSinceTrim_ = true;
   return hr;
 }
 
@@ -278,7 +280,16 @@ HRESULT PetRenderer::LoadPanelShaders() {
   }
   for (int i = 0; i < 3; ++i) panelPrograms_[i] = std::move(loaded[i]);
   ReturnFreedMemory();
+  compiledSinceTrim_ = true;
   return S_OK;
+}
+
+// A software driver translates a new program to machine code at its first draw, after the link;
+// what that translation used is freed by then but stays with the allocator until trimmed.
+void PetRenderer::TrimAfterFirstDraws() {
+  if (!compiledSinceTrim_) return;
+  ReturnFreedMemory();
+  compiledSinceTrim_ = false;
 }
 
 void PetRenderer::BindEmpty2D(int unit) { BindTexture(unit, GL_TEXTURE_2D, empty2D_.id()); }
@@ -472,6 +483,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     glDisable(GL_SCISSOR_TEST);
     hr = RunBakes(plan.bakes == BakeRun::kAll, frame);
     if (Failed(hr)) return hr;
+    TrimAfterFirstDraws();
   }
   // The layered builds read the body layer, which a resize without a new layout leaves behind.
   const bool bodyLayerFits = bodyLayer_.texture && bodyLayer_.width == static_cast<int>(width_) &&
@@ -525,8 +537,9 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
                            plan.partial ? plan.boxes.count : 0, composited, true, build};
-  if (presentType == kRenderAndPresent) return Present(plan.partial ? &plan.boxes : nullptr);
-  return S_OK;
+  if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
+  TrimAfterFirstDraws();
+  return hr;
 }
 
 HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bool forceFull, bool present) {
@@ -641,6 +654,7 @@ HRESULT PetRenderer::RenderHitTest(const Frame& frame, int& hitKind, Float4* pos
   glBindFramebuffer(GL_READ_FRAMEBUFFER, pickFramebuffer_.id());
   glReadPixels(0, 0, 4, 1, GL_RGBA, GL_FLOAT, texels);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  TrimAfterFirstDraws();
   hr = TakeGlError();
   if (Failed(hr)) return hr;
   if (poses != nullptr) {
@@ -700,14 +714,17 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   glBindBuffer(GL_UNIFORM_BUFFER, skinBlock_.id());
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof skin.colours, skin.colours.data());
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  // An empty unit holds a transparent 1x1 texture, which every filter reads as (0, 0, 0, 0); the
+  // nearest filter there spares a software rasteriser generating and running trilinear or
+  // anisotropic sampling code for it.
   BindTexture(kCoatMapUnit, GL_TEXTURE_2D, coatMap_ ? coatMap_.id() : empty2D_.id());
-  glBindSampler(kCoatMapUnit, borderSampler_.id());
+  glBindSampler(kCoatMapUnit, coatMap_ ? borderSampler_.id() : emptySampler_.id());
   BindTexture(kCoatPanelsUnit, GL_TEXTURE_2D_ARRAY, coatPanelsTexture_ ? coatPanelsTexture_.id() : emptyArray_.id());
-  glBindSampler(kCoatPanelsUnit, clampSampler_.id());
+  glBindSampler(kCoatPanelsUnit, coatPanelsTexture_ ? clampSampler_.id() : emptySampler_.id());
   BindTexture(kLimbPanelsUnit, GL_TEXTURE_2D_ARRAY, limbPanels_ ? limbPanels_.id() : emptyArray_.id());
-  glBindSampler(kLimbPanelsUnit, anisotropicSampler_.id());
+  glBindSampler(kLimbPanelsUnit, limbPanels_ ? anisotropicSampler_.id() : emptySampler_.id());
   BindTexture(kHindPanelsUnit, GL_TEXTURE_2D_ARRAY, hindPanels_ ? hindPanels_.id() : emptyArray_.id());
-  glBindSampler(kHindPanelsUnit, clampSampler_.id());
+  glBindSampler(kHindPanelsUnit, hindPanels_ ? clampSampler_.id() : emptySampler_.id());
   state_.lastPresentType = 0;
   state_.bakesDirty = true;
   skinApplied_ = true;

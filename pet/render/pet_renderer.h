@@ -126,6 +126,7 @@ class PetRenderer : public FrameRenderer {
   HRESULT LoadFixedShaders();
   HRESULT LoadShader(int id, SceneBuild build = kSceneGeneral);
   HRESULT LoadPanelShaders();
+  void TrimAfterFirstDraws();
   GlObject* ProgramSlot(int id, SceneBuild build = kSceneGeneral);
   GlName Program(int id, SceneBuild build = kSceneGeneral) const;
 
@@ -167,6 +168,7 @@ class PetRenderer : public FrameRenderer {
   GlObject borderSampler_;
   GlObject clampSampler_;
   GlObject anisotropicSampler_;
+  GlObject emptySampler_;
   GlObject empty2D_;
   GlObject emptyArray_;
 
@@ -192,6 +194,7 @@ class PetRenderer : public FrameRenderer {
   GlObject limbPanels_;
   GlObject hindPanels_;
   bool skinApplied_ = false;  // since the last frame: the next one is drawn and classed in full
+  bool compiledSinceTrim_ = false;  // a program was linked and may have been translated since
 
   std::unique_ptr<GpuTiming> timing_;
   PresentLayer* presentLayer_ = nullptr;

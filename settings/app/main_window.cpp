@@ -26,6 +26,7 @@
 #include "settings/app/window_geometry.h"
 #include "settings/library/settings_error.h"
 #include "settings/editor/shape_editor_page.h"
+#include "settings/editor/shape_preview_loop.h"
 #include "settings/flows/skin_flows.h"
 #include "settings/gallery/gallery_page.h"
 #include "settings/link/pet_window_listener.h"
@@ -111,7 +112,13 @@ void MainWindow::BuildLayout() {
   editor_ = new ShapeEditorPage(*this, *gallery_);
   connect(editor_, &ShapeEditorPage::BackRequested, this, [this] { ShowPage(Tab::Gallery); });
   flows_ = std::make_unique<SkinFlows>(*this, *gallery_, *editor_);
-  connect(editor_, &ShapeEditorPage::SaveRequested, this, [this] { flows_->SaveSkin(); });
+  connect(editor_, &ShapeEditorPage::SaveRequested, this, [this] { flows_->SaveSkin(false); });
+  connect(editor_, &ShapeEditorPage::ShapeChanged, gallery_, &GalleryPage::RefreshActions);
+  connect(gallery_, &GalleryPage::ApplyRequested, this, [this] { flows_->Apply(); });
+  connect(gallery_, &GalleryPage::RenameRequested, this, [this] { flows_->SaveSkin(true); });
+  connect(gallery_, &GalleryPage::RemoveRequested, this, [this] { flows_->Remove(); });
+  gallery_->SetEditorLink({[this] { return editor_->edit().dirty(); }, [this] { return editor_->preview().attached(); },
+                           [this] { return flows_->ConfirmLeave(); }});
 
   stack_ = new QStackedWidget;
   stack_->insertWidget(kScrollHostPage, scrollHost_);

@@ -24,6 +24,7 @@ ModalDialog::ModalDialog(QWidget* window, const QString& title, const QString& p
     primary_->setProperty("primary", true);
     primary_->setDefault(true);
     connect(primary_, &QPushButton::clicked, this, [this] {
+      if (check_ && !check_()) return;
       choice_ = DialogResult::Primary;
       accept();
     });

@@ -2,6 +2,7 @@
 // A question to the user: a title, content, a primary button (the default), an optional second
 // choice and a close button. Only one is shown at a time (DialogGate).
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -22,6 +23,8 @@ class ModalDialog : public QDialog {
   void AddSecondary(const QString& text);
   // The close button becomes the default instead of the primary one.
   void MakeCloseDefault();
+  // The primary button ends the dialog only when `check` says so; otherwise it stays open.
+  void CheckPrimary(std::function<bool()> check) { check_ = std::move(check); }
 
   DialogResult choice() const { return choice_; }
   QPushButton* primaryButton() const { return primary_; }
@@ -32,6 +35,7 @@ class ModalDialog : public QDialog {
   QPushButton* close_;
   QLayout* buttons_;
   DialogResult choice_ = DialogResult::Close;
+  std::function<bool()> check_;
 };
 
 // Shows one dialog at a time over the window.

@@ -95,6 +95,8 @@ QPushButton:focus { border: 2px solid @focus; padding: 5px 15px; }
 QPushButton:disabled { color: @muted; }
 QPushButton:checked { background: @accent; color: @accentText; border-color: @accent; }
 QPushButton[primary="true"] { background: @accent; color: @accentText; border-color: @accent; font-weight: 600; }
+QPushButton#MoreActionsButton { padding-left: 12px; padding-right: 12px; }
+QPushButton#MoreActionsButton::menu-indicator { image: none; width: 0px; }
 QLineEdit, QComboBox { background: @surface; border: 1px solid @border; border-radius: 6px;
   padding: 5px 10px; min-height: 22px; selection-background-color: @accent; selection-color: @accentText; }
 QLineEdit:focus, QComboBox:focus { border: 2px solid @focus; padding: 4px 9px; }

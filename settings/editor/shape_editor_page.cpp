@@ -191,9 +191,10 @@ void ShapeEditorPage::Follow() {
   // A reload makes new cards: the same skin with the same saved values keeps its edit.
   const bool same = card_ && edit_.isOpen() && card_->id == selection->id && edit_.saved() == selection->shape &&
                     edit_.own() == selection->ownShape;
-  if (same)
+  if (same) {
     card_ = selection;
-  else
+    title_->setText(selection->name);  // a rename keeps the values
+  } else
     OpenShape(selection);
   AttachPreview();
 }
@@ -373,7 +374,7 @@ void ShapeEditorPage::UpdateButtons() {
   redo_->setEnabled(on && edit_.canRedo());
   resetPart_->setEnabled(on && edit_.PartDiffersFromOwn(part_));
   presetButton_->setEnabled(on);
-  save_->setEnabled(on && context_.petKnown());
+  save_->setEnabled(on && context_.petKnown() && gallery_.library() != nullptr);
   for (QAbstractButton* button : parts_->buttons()) button->setEnabled(on);
 }
 

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QUrl>
@@ -15,6 +17,7 @@
 #include "platform/control_frame.h"
 #include "platform/data_folders.h"
 #include "settings/app/window_context.h"
+#include "settings/flows/pet_skin_target.h"
 #include "settings/gallery/card_builder.h"
 #include "settings/gallery/favorites_file.h"
 #include "settings/gallery/skin_tile.h"
@@ -49,15 +52,12 @@ QPushButton* QuietButton(const QString& text, const char* objectName, const QStr
   return button;
 }
 
-QString ApplySkinText(const SkinCard& card) {
-  return card.id + u'|' + card.baseId + u'|' + QString::fromStdString(FormatShapeText(card.shape));
-}
-
 }  // namespace
 
 GalleryPage::GalleryPage(WindowContext& context, QWidget* parent) : QWidget(parent), context_(context) {
   setObjectName(QStringLiteral("GalleryPage"));
   BuildLayout();
+  BuildShortcuts();
 }
 
 GalleryPage::~GalleryPage() { Dispose(); }
@@ -111,10 +111,25 @@ void GalleryPage::BuildLayout() {
   selectionTitle_ = new QLabel;
   selectionTitle_->setObjectName(QStringLiteral("SelectionTitle"));
   selectionTitle_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  unsaved_ = new QLabel(QStringLiteral("● 有未保存的调整"));
+  unsaved_->setObjectName(QStringLiteral("UnsavedMark"));
+  unsaved_->setProperty("muted", true);
+  unsaved_->hide();
+  more_ = new QPushButton(QStringLiteral("⋯"));
+  more_->setObjectName(QStringLiteral("MoreActionsButton"));
+  more_->setAccessibleName(QStringLiteral("更多操作"));
+  more_->setToolTip(QStringLiteral("更多操作"));
+  auto* moreMenu = new QMenu(more_);
+  moreMenu->setObjectName(QStringLiteral("MoreActionsMenu"));
+  rename_ = moreMenu->addAction(QStringLiteral("重命名…"), this, &GalleryPage::RenameRequested);
+  rename_->setObjectName(QStringLiteral("RenameItem"));
+  remove_ = moreMenu->addAction(QStringLiteral("删除副本…"), this, &GalleryPage::RemoveRequested);
+  remove_->setObjectName(QStringLiteral("RemoveItem"));
+  more_->setMenu(moreMenu);
   apply_ = new QPushButton(QStringLiteral("应用皮肤"));
   apply_->setObjectName(QStringLiteral("ApplyButton"));
   apply_->setProperty("primary", true);
-  connect(apply_, &QPushButton::clicked, this, &GalleryPage::ApplySelection);
+  connect(apply_, &QPushButton::clicked, this, &GalleryPage::ApplyRequested);
   auto* actions = new QHBoxLayout;
   actions->setSpacing(12);
   actions->addWidget(count_);
@@ -122,7 +137,9 @@ void GalleryPage::BuildLayout() {
   actions->addWidget(refresh_);
   actions->addWidget(openFolder_);
   actions->addStretch(1);
+  actions->addWidget(unsaved_);
   actions->addWidget(selectionTitle_);
+  actions->addWidget(more_);
   actions->addWidget(apply_);
 
   grid_ = new TileGrid;
@@ -160,8 +177,30 @@ void GalleryPage::BuildLayout() {
   RefreshActions();
 }
 
+void GalleryPage::BuildShortcuts() {
+  // Shortcuts of a widget only work while it is visible: these belong to the gallery page alone.
+  const auto add = [this](const QKeySequence& keys, auto action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  add(QKeySequence(Qt::Key_F2), [this] {
+    if (rename_->isVisible() && more_->isVisible() && more_->isEnabled()) emit RenameRequested();
+  });
+  add(QKeySequence(QKeySequence::Delete), [this] {
+    if (more_->isVisible() && more_->isEnabled()) emit RemoveRequested();
+  });
+  add(QKeySequence(QKeySequence::Find), [this] {
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+  });
+}
+
 void GalleryPage::Reload() {
   if (reloading_ || disposed_ || context_.dialogOpen() || context_.closing()) return;
+  if (editor_.dirty() && editor_.previewAttached()) return;
+  reloadWithEdits_ = editor_.dirty();
+  reloadLibraryGeneration_ = libraryGeneration_;
   reloading_ = true;
   context_.DismissWarning();
   RefreshActions();
@@ -184,53 +223,24 @@ void GalleryPage::Reload() {
 void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
   if (loading_.get() != catalogue) return;
   std::unique_ptr<SkinCatalog> loaded = std::move(loading_);
-  if (disposed_ || context_.closing()) return;
-  const bool first = !loadedOnce_;
+  if (disposed_ || context_.closing()) {
+    loaded->Dispose();
+    return;
+  }
+  // While the catalogue loaded the user may have started editing, saved, or opened a dialog: the
+  // load is then given up and what is on the page stays as it is.
+  const bool overtaken = (!reloadWithEdits_ && editor_.dirty()) || libraryGeneration_ != reloadLibraryGeneration_ ||
+                         context_.dialogOpen();
   if (!error.isEmpty()) {
     context_.Warn(QStringLiteral("皮肤库读取失败"), error);
-  } else {
-    QStringList problems;
-    if (!loaded->problems().trimmed().isEmpty()) problems << loaded->problems().trimmed();
-    // A broken library keeps its file as it is; the built-in skins still show.
-    std::unique_ptr<SkinCollection> library;
+  } else if (!overtaken) {
     try {
-      library = std::make_unique<SkinCollection>(context_.dataFolder());
+      TakeLoad(loaded);
     } catch (const SettingsError& failure) {
-      problems << failure.message();
+      context_.Warn(QStringLiteral("皮肤库读取失败"), failure.message());
     }
-    std::optional<QSet<QString>> favorites;
-    try {
-      favorites = ReadFavorites(context_.dataFolder());
-    } catch (const SettingsError& failure) {
-      problems << QStringLiteral("收藏清单未能读取：") + failure.message();
-    }
-    const std::optional<Shape> live = first ? ReadLiveShape() : std::nullopt;
-
-    const QString targetId = selection_ ? selection_->id : activeId_;
-    Adopt(std::move(loaded));
-    favorites_ = favorites.value_or(QSet<QString>());
-    library_ = std::move(library);
-    RebuildCards();
-
-    SkinCardPtr active = CardWithId(activeId_);
-    needsReapply_ = first ? live && active && *live != active->shape : true;
-    SkinCardPtr chosen = CardWithId(targetId);
-    if (!chosen) chosen = active;
-    if (!chosen && !cards_.empty()) chosen = cards_.front();
-    if (first && chosen && chosen->personal()) view_ = GalleryView::Personal;
-    selection_.reset();
-    if (chosen) SetSelection(chosen);
-    loadedOnce_ = true;
-    Filter(chosen ? chosen->id : QString());
-
-    if (library_) {
-      const qsizetype personalCards = std::count_if(cards_.begin(), cards_.end(), [](const SkinCardPtr& card) { return card->personal(); });
-      const qsizetype missing = library_->items().size() - personalCards;
-      if (missing > 0)
-        problems << QStringLiteral("%1 款自定义皮肤缺少原花色，放回源文件后刷新即可恢复。").arg(missing);
-    }
-    if (!problems.isEmpty()) context_.Warn(QStringLiteral("部分皮肤未能读取"), problems.join(u' ').trimmed());
   }
+  if (loaded) loaded->Dispose();
   reloading_ = false;
   if (!loadedOnce_) {
     emptyText_->setText(QStringLiteral("皮肤列表未能读取"));
@@ -239,6 +249,80 @@ void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
   }
   RefreshActions();
   emit ReloadFinished();
+}
+
+void GalleryPage::TakeLoad(std::unique_ptr<SkinCatalog>& loaded) {
+  const bool first = !loadedOnce_;
+  const bool keepEdits = reloadWithEdits_ && selection_;
+  if (keepEdits) CheckEditsSurvive(*loaded);
+
+  QStringList problems;
+  if (!loaded->problems().trimmed().isEmpty()) problems << loaded->problems().trimmed();
+  // A broken library keeps its file as it is; the built-in skins still show.
+  std::unique_ptr<SkinCollection> library;
+  try {
+    library = std::make_unique<SkinCollection>(context_.dataFolder());
+  } catch (const SettingsError& failure) {
+    problems << failure.message();
+  }
+  std::optional<QSet<QString>> favorites;
+  try {
+    favorites = ReadFavorites(context_.dataFolder());
+  } catch (const SettingsError& failure) {
+    problems << QStringLiteral("收藏清单未能读取：") + failure.message();
+  }
+  const std::optional<Shape> live = ReadPetShape(context_.pet(), false);
+  if (library) KeepPetShape(*library, *loaded, live);
+
+  const QString targetId = selection_ ? selection_->id : activeId_;
+  Adopt(std::move(loaded));
+  favorites_ = favorites.value_or(QSet<QString>());
+  library_ = std::move(library);
+  ++libraryGeneration_;
+  RebuildCards();
+
+  SkinCardPtr active = CardWithId(activeId_);
+  needsReapply_ = first ? live && active && *live != active->shape : true;
+  SkinCardPtr chosen = CardWithId(targetId);
+  if (!chosen) chosen = active;
+  if (!chosen && !cards_.empty()) chosen = cards_.front();
+  if (first && chosen && chosen->personal()) view_ = GalleryView::Personal;
+  // With unsaved values the editor keeps them: the new card has the same saved and own shape.
+  selection_.reset();
+  SetSelection(chosen);
+  loadedOnce_ = true;
+  Filter(chosen ? chosen->id : QString());
+
+  if (library_) {
+    const qsizetype personalCards = std::count_if(cards_.begin(), cards_.end(), [](const SkinCardPtr& card) { return card->personal(); });
+    const qsizetype missing = library_->items().size() - personalCards;
+    if (missing > 0)
+      problems << QStringLiteral("%1 款自定义皮肤缺少原花色，放回源文件后刷新即可恢复。").arg(missing);
+  }
+  if (!problems.isEmpty()) context_.Warn(QStringLiteral("部分皮肤未能读取"), problems.join(u' ').trimmed());
+}
+
+void GalleryPage::CheckEditsSurvive(const SkinCatalog& loaded) const {
+  if (library_) library_->EnsureUnchanged();
+  const auto base = std::find_if(loaded.skins().begin(), loaded.skins().end(),
+                                 [&](const CatalogSkin& skin) { return skin.id == selection_->baseId; });
+  if (base == loaded.skins().end() || base->shape != selection_->ownShape)
+    throw SettingsError(QStringLiteral("原始花色已改变，请先保存或放弃捏脸调整。"));
+}
+
+void GalleryPage::KeepPetShape(SkinCollection& library, const SkinCatalog& loaded, const std::optional<Shape>& live) const {
+  // Before the library file first exists, a shape the pet shows for a built-in skin other than
+  // the skin's own is kept as that skin's shape.
+  if (library.HasFile() || !live) return;
+  const bool known = std::any_of(loaded.skins().begin(), loaded.skins().end(),
+                                 [&](const CatalogSkin& skin) { return skin.id == activeId_; });
+  if (!known) return;
+  const std::optional<Shape> own = ReadPetShape(context_.pet(), true);
+  if (!own || *own == *live) return;
+  SkinCollection migrated = library;
+  migrated.SetShape(activeId_, *live);
+  migrated.Save();
+  library = std::move(migrated);
 }
 
 void GalleryPage::Adopt(std::unique_ptr<SkinCatalog> catalogue) {
@@ -269,7 +353,7 @@ void GalleryPage::SyncTiles() {
     tile->hide();
     connect(tile, &SkinTile::Picked, this, [this](SkinTile* t) { Pick(t->card()); });
     connect(tile, &SkinTile::ApplyRequested, this, [this](SkinTile* t) {
-      if (selection_ == t->card()) ApplySelection();
+      if (selection_ == t->card()) emit ApplyRequested();
     });
     connect(tile, &SkinTile::FavoriteClicked, this, [this](SkinTile* t) { ToggleFavorite(t->card()); });
     connect(tile, &SkinTile::NavigationKey, grid_, &TileGrid::Navigate);
@@ -290,16 +374,6 @@ SkinCardPtr GalleryPage::CardWithId(const QString& id) const {
   return nullptr;
 }
 
-std::optional<Shape> GalleryPage::ReadLiveShape() const {
-  Shape shape{};
-  for (int i = 0; i < kShapeParameterCount; ++i) {
-    const std::optional<std::int32_t> value = context_.pet().ShapeValue(i, false);
-    if (!value) return std::nullopt;
-    shape[static_cast<std::size_t>(i)] = *value;
-  }
-  return shape;
-}
-
 void GalleryPage::SetSelection(const SkinCardPtr& card) {
   selection_ = card;
   selectionTitle_->setToolTip(card ? card->name : QString());
@@ -309,6 +383,8 @@ void GalleryPage::SetSelection(const SkinCardPtr& card) {
 
 void GalleryPage::Pick(const SkinCardPtr& card) {
   if (!card || card == selection_ || context_.dialogOpen() || context_.closing()) return;
+  if (!editor_.confirmLeave() || context_.closing()) return;
+  // Saving may have rebuilt the cards: the picked skin is looked up again.
   const SkinCardPtr current = CardWithId(card->id);
   if (!current) return;
   SetSelection(current);
@@ -320,24 +396,6 @@ void GalleryPage::Pick(const SkinCardPtr& card) {
   }
 }
 
-void GalleryPage::ApplySelection() {
-  if (!selection_ || context_.dialogOpen() || context_.closing()) return;
-  const SkinCardPtr card = selection_;
-  // A built-in skin with its own shape switches by id; any other carries its shape along.
-  const bool plain = !card->personal() && !card->edited();
-  const bool applied = plain ? context_.pet().Apply(context_.windowId(), control_command::kSelectSkin, card->id)
-                             : context_.pet().Apply(context_.windowId(), control_command::kApplySkin, ApplySkinText(*card));
-  if (!applied) {
-    context_.Warn(QStringLiteral("换肤未成功"), QStringLiteral("无法应用皮肤，请检查桌宠连接和原始花色。"));
-    return;
-  }
-  activeId_ = card->id;
-  needsReapply_ = false;
-  context_.DismissWarning();
-  RefreshActions();
-  context_.Confirm(QStringLiteral("已应用「") + card->name + QStringLiteral("」"));
-}
-
 QStringList GalleryPage::BuiltInNames() const {
   QStringList names;
   for (const SkinCardPtr& card : cards_)
@@ -345,16 +403,28 @@ QStringList GalleryPage::BuiltInNames() const {
   return names;
 }
 
-void GalleryPage::AdoptLibrary(SkinCollection library, const QString& activeId) {
+void GalleryPage::AdoptLibrary(SkinCollection library) {
   library_ = std::make_unique<SkinCollection>(std::move(library));
-  activeId_ = activeId;
-  needsReapply_ = false;
+  ++libraryGeneration_;
   RebuildCards();
-  const SkinCardPtr card = CardWithId(activeId);
-  if (card && card->personal()) view_ = GalleryView::Personal;
+}
+
+void GalleryPage::MarkApplied(const QString& id) {
+  activeId_ = id;
+  needsReapply_ = false;
+  RefreshActions();
+}
+
+void GalleryPage::ShowSkin(const QString& id, std::optional<GalleryView> view) {
+  if (view) view_ = *view;
   selection_.reset();
-  if (card) SetSelection(card);
-  Reveal(activeId);
+  SetSelection(CardWithId(id));
+  Reveal(id);
+}
+
+void GalleryPage::ForgetFavorite(const QString& id) {
+  if (!favorites_.remove(id)) return;
+  SaveFavorites(context_.dataFolder(), favorites_);
 }
 
 void GalleryPage::ToggleFavorite(const SkinCardPtr& card) {
@@ -454,15 +524,24 @@ void GalleryPage::RefreshActions() {
       if (SkinTile* tile = TileOf(card.get())) tile->Refresh();
   }
   selectionTitle_->setText(selection_ ? selection_->name : QString());
-  const QString text = !selection_                  ? QStringLiteral("应用皮肤")
+  const bool dirty = editor_.dirty();
+  unsaved_->setVisible(dirty);
+  const QString text = dirty                        ? QStringLiteral("保存皮肤并应用")
+                       : !selection_                 ? QStringLiteral("应用皮肤")
                        : selection_->id != activeId_ ? QStringLiteral("应用皮肤")
                        : needsReapply_              ? QStringLiteral("重新应用")
                                                     : QStringLiteral("已应用");
   apply_->setText(text);
   apply_->setAccessibleName(text);
-  apply_->setEnabled(selection_ && !reloading_ && text != u"已应用" && context_.petKnown());
-  refresh_->setEnabled(!reloading_);
+  // Every flow changes the library through a copy of it: none without one.
+  const bool library = library_ != nullptr;
+  apply_->setEnabled(selection_ && library && !reloading_ && text != u"已应用" && context_.petKnown());
+  refresh_->setEnabled(!dirty && !reloading_);
   openFolder_->setEnabled(!reloading_);
+  more_->setVisible(selection_ && (selection_->personal() || selection_->edited()));
+  more_->setEnabled(library && !dirty && !reloading_);
+  rename_->setVisible(selection_ && selection_->personal());
+  remove_->setText(selection_ && selection_->personal() ? QStringLiteral("删除副本…") : QStringLiteral("重置造型…"));
 }
 
 void GalleryPage::Shown() { QueuePreviews(); }

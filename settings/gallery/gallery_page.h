@@ -1,11 +1,12 @@
 #pragma once
 // The skin gallery page: the built-in skins of the preview service's catalogue and the personal
 // skins of the library as tiles with rendered thumbnails; the three views, the breed menu, the
-// search, favourites, the selection and applying the selected skin to the pet.
+// search, favourites, the selection, the action bar and the reload.
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -28,11 +30,21 @@ class GalleryPage : public QWidget {
   Q_OBJECT
 
  public:
+  // What the gallery needs of the shape editor working on the selection.
+  struct EditorLink {
+    std::function<bool()> dirty = [] { return false; };            // it holds unsaved values
+    std::function<bool()> previewAttached = [] { return false; };  // its live cat is on
+    std::function<bool()> confirmLeave = [] { return true; };      // asked before the values are lost: true to go on
+  };
+
   explicit GalleryPage(WindowContext& context, QWidget* parent = nullptr);
   ~GalleryPage() override;
 
+  void SetEditorLink(EditorLink link) { editor_ = std::move(link); }
+
   // Loads the catalogue (a new preview service), the library and the favourites, and rebuilds the
-  // cards. Refused while a reload runs, a dialog is open or the window closes.
+  // cards. Refused while a reload runs, a dialog is open or the window closes, and while unsaved
+  // values are on the live cat (after a preview failure the retry reloads and keeps them).
   void Reload();
   // The page became visible: thumbnails of the tiles on screen are rendered.
   void Shown();
@@ -41,10 +53,8 @@ class GalleryPage : public QWidget {
   // The window closes: the preview service is let go and nothing further is started.
   void Dispose();
 
-  // Picks the card (as a click on its tile does).
+  // Picks the card (as a click on its tile does); unsaved values are asked about first.
   void Pick(const SkinCardPtr& card);
-  // Applies the selected skin to the pet.
-  void ApplySelection();
   void ToggleFavorite(const SkinCardPtr& card);
   void Browse(GalleryView view);
 
@@ -54,12 +64,23 @@ class GalleryPage : public QWidget {
   const SkinCollection* library() const { return library_.get(); }
   // The names of the built-in cards, which personal skins may not take.
   QStringList BuiltInNames() const;
-  // A flow has written `library` (a changed copy of the current one) and applied `activeId`: it
-  // becomes the current library and the skin is selected and shown.
-  void AdoptLibrary(SkinCollection library, const QString& activeId);
+  // A flow has written `library` (a changed copy of the current one): it becomes the current one
+  // and the cards are rebuilt.
+  void AdoptLibrary(SkinCollection library);
+  // The pet has taken the skin `id` as it is described.
+  void MarkApplied(const QString& id);
+  // Selects the card with the id (in `view` when given) and shows its tile.
+  void ShowSkin(const QString& id, std::optional<GalleryView> view = std::nullopt);
+  // Brings the apply button, the more-actions button and the tiles' marks up to date.
+  void RefreshActions();
   // The catalogue of the last successful load (live frames for the shape editor), or none.
   SkinCatalog* catalogue() const { return catalogue_.get(); }
   const QString& activeSkin() const { return activeId_; }
+  const QSet<QString>& favorites() const { return favorites_; }
+  // Takes the id out of the favourites and writes the file; throws SettingsError when it cannot.
+  void ForgetFavorite(const QString& id);
+  bool needsReapply() const { return needsReapply_; }
+  GalleryView view() const { return view_; }
   bool reloading() const { return reloading_; }
   bool loadedOnce() const { return loadedOnce_; }
   SkinTile* TileOf(const SkinCard* card) const;
@@ -73,10 +94,21 @@ class GalleryPage : public QWidget {
   void PreviewShown(const QString& id);
   // Another card (or none) became the selection: the card the shape editor and the save flows work on.
   void SelectionChanged(const SkinCardPtr& card);
+  // The apply button, Enter or a double click on the selected tile.
+  void ApplyRequested();
+  // The more-actions menu (or F2): rename the selected personal skin.
+  void RenameRequested();
+  // The more-actions menu (or Delete): delete the selected personal skin, or reset an edited built-in one.
+  void RemoveRequested();
 
  private:
   void BuildLayout();
+  void BuildShortcuts();
   void LoadFinished(SkinCatalog* catalogue, const QString& error);
+  // The steps of a finished load that can fail (SettingsError); `loaded` is taken when adopted.
+  void TakeLoad(std::unique_ptr<SkinCatalog>& loaded);
+  void CheckEditsSurvive(const SkinCatalog& loaded) const;
+  void KeepPetShape(SkinCollection& library, const SkinCatalog& loaded, const std::optional<Shape>& live) const;
   void Adopt(std::unique_ptr<SkinCatalog> catalogue);
   void RebuildCards();
   void SyncTiles();
@@ -85,14 +117,13 @@ class GalleryPage : public QWidget {
   void Reveal(const QString& revealId);
   void EmptyClick();
   void BreedChanged(int index);
-  void RefreshActions();
   void QueuePreviews();
   void RenderNext();
   void OpenFolder();
-  std::optional<Shape> ReadLiveShape() const;
   SkinCardPtr CardWithId(const QString& id) const;
 
   WindowContext& context_;
+  EditorLink editor_;
   std::unique_ptr<SkinCatalog> catalogue_;
   std::unique_ptr<SkinCatalog> loading_;
   std::unique_ptr<SkinCollection> library_;
@@ -111,6 +142,10 @@ class GalleryPage : public QWidget {
   bool loadedOnce_ = false;
   bool needsReapply_ = false;
   bool disposed_ = false;
+  // What a reload started with: unsaved values, and the library generation (bumped at each adoption).
+  bool reloadWithEdits_ = false;
+  int libraryGeneration_ = 0;
+  int reloadLibraryGeneration_ = 0;
 
   QPushButton* builtInButton_;
   QPushButton* personalButton_;
@@ -121,6 +156,10 @@ class GalleryPage : public QWidget {
   QPushButton* openFolder_;
   QLabel* count_;
   QLabel* selectionTitle_;
+  QLabel* unsaved_;
+  QPushButton* more_;
+  QAction* rename_;
+  QAction* remove_;
   QPushButton* apply_;
   QStackedWidget* body_;
   TileGrid* grid_;

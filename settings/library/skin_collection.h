@@ -30,6 +30,8 @@ class SkinCollection {
   SkinCollection& operator=(const SkinCollection&) = default;
 
   const std::filesystem::path& path() const { return path_; }
+  // The file existed when it was read (or has been written since).
+  bool HasFile() const { return baseline_.has_value(); }
   const QList<Item>& items() const { return content_.items; }
   // The shape stored under a personal or a base id, or null.
   const StoredShape* StoredShapeOf(const QString& id) const;

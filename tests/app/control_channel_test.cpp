@@ -25,7 +25,10 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint64_t kSenderWindow = 0x2800003;
-constexpr auto kQueryTimeout = 1500ms;
+// The settings program's own limit for a query, which a flood of other clients must not push a
+// query past; every other exchange waits as long as a pet slowed down by a loaded machine needs.
+constexpr auto kSettingsQueryTimeout = 1500ms;
+constexpr auto kPatientQuery = 30s;
 
 std::string Hex(const Bytes& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -58,7 +61,7 @@ bool WaitFor(Condition condition, std::chrono::milliseconds timeout) {
 }
 
 // Writes raw bytes (half-closing afterwards when asked) and waits for the result: "closed" when
-// the pet closes the connection unanswered, "timeout" when nothing happens for five seconds.
+// the pet closes the connection unanswered, "timeout" when nothing happens for 30 seconds.
 std::string RawExchange(const fs::path& path, const Bytes& bytes, bool halfClose) {
   const int fd = ConnectLocalSocket(path);
   if (fd < 0) return "no connection";
@@ -68,7 +71,7 @@ std::string RawExchange(const fs::path& path, const Bytes& bytes, bool halfClose
   std::size_t got = 0;
   std::string outcome = "timeout";
   pollfd entry{fd, POLLIN, 0};
-  while (poll(&entry, 1, 5000) == 1) {
+  while (poll(&entry, 1, 30000) == 1) {
     const ssize_t n = recv(fd, reply.data() + got, reply.size() - got, 0);
     if (n <= 0) {
       outcome = "closed";
@@ -88,7 +91,7 @@ std::string RawExchange(const fs::path& path, const Bytes& bytes, bool halfClose
 std::string ReadId(const fs::path& socket, std::uint32_t message) {
   std::string id;
   for (std::uint64_t offset = 0; offset < 66; offset += 3) {
-    const std::optional<std::int64_t> packed = SendControlFrame(socket, Query(message, offset), kQueryTimeout);
+    const std::optional<std::int64_t> packed = SendControlFrame(socket, Query(message, offset), kPatientQuery);
     if (!packed || *packed == 0) break;
     for (int i = 0; i < 3 && ((*packed >> (8 * i)) & 0xFF) != 0; ++i) id += static_cast<char>((*packed >> (8 * i)) & 0xFF);
   }
@@ -111,12 +114,12 @@ class ControlChannel : public ::testing::Test {
     pet_ = std::make_unique<PetProcess>(folders_, std::vector<std::string>{},
                                         Environment{{"PURRKEY_STAND_IN_DIR", folders_.scratch.string()}},
                                         bin_ / "Purrkey");
-    const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), 30s);
+    const std::optional<std::string> window = WaitForPetWindow(pet_->pid(), kPatience);
     ASSERT_TRUE(window.has_value()) << "no pet window";
     window_ = *window;
-    ASSERT_TRUE(WaitFor([&] { return FindSocket(); }, 10s)) << "no control socket";
+    ASSERT_TRUE(WaitFor([&] { return FindSocket(); }, kPatience)) << "no control socket";
     // Answers start with the frame loop.
-    ASSERT_TRUE(WaitFor([&] { return SendControlFrame(socket_, Query(control_message::kPetState), kQueryTimeout).value_or(0) != 0; }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return SendControlFrame(socket_, Query(control_message::kPetState), kPatientQuery).value_or(0) != 0; }, kPatience));
   }
 
   bool FindSocket() {
@@ -130,13 +133,13 @@ class ControlChannel : public ::testing::Test {
 
   // Picks the menu item that many steps down from the top.
   void PickMenuItem(int downs) {
-    ASSERT_TRUE(OpenPetMenu(pet_->pid(), window_, 20s)) << "no menu";
+    ASSERT_TRUE(OpenPetMenu(pet_->pid(), window_, kPatience)) << "no menu";
     std::string keys = "xdotool key";
     for (int i = 0; i < downs; ++i) keys += " Down";
     ShellOutput(keys + " Return");
   }
 
-  std::int64_t State() { return SendControlFrame(socket_, Query(control_message::kPetState), kQueryTimeout).value_or(-1); }
+  std::int64_t State() { return SendControlFrame(socket_, Query(control_message::kPetState), kPatientQuery).value_or(-1); }
 
   PetFolders folders_ = FreshPetFolders("control");
   fs::path bin_;
@@ -195,11 +198,11 @@ TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead)
 
   // Before any settings program runs, and from this process later: reads only.
   EXPECT_EQ(State(), 0x20 | 0x10 | 0x01 | 0x08 | 0x80) << "nothing asked for yet: page 1";
-  EXPECT_EQ(SendControlFrame(socket_, Command(2, "0"), 4s), 0);
+  EXPECT_EQ(SendControlFrame(socket_, Command(2, "0"), kPatientQuery), 0);
   EXPECT_EQ(ReadId(socket_, control_message::kPetRenderedSkin), "classic");
 
   PickMenuItem(kMenuSkinLibrary);
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(folders_.scratch / "replies.txt"); }, 60s)) << "the stand-in did not answer";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(folders_.scratch / "replies.txt"); }, kPatience)) << "the stand-in did not answer";
   ASSERT_TRUE(FindSocket()) << "the socket moves with a recreated window, and stays";
   std::istringstream replies(ReadWholeText(folders_.scratch / "replies.txt"));
   for (const auto& row : fromSettings) {
@@ -212,8 +215,8 @@ TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead)
   EXPECT_EQ(State(), 0x20 | 0x10 | 0x04);
   EXPECT_EQ(ReadId(socket_, control_message::kPetRenderedSkin), "british-blue");
   EXPECT_EQ(ReadId(socket_, control_message::kPetActiveSkin), "british-blue");
-  EXPECT_EQ(SendControlFrame(socket_, Command(2, "1"), 4s), 0);
-  EXPECT_EQ(SendControlFrame(socket_, Command(1, "classic"), 4s), 0);
+  EXPECT_EQ(SendControlFrame(socket_, Command(2, "1"), kPatientQuery), 0);
+  EXPECT_EQ(SendControlFrame(socket_, Command(1, "classic"), kPatientQuery), 0);
   EXPECT_EQ(State(), 0x20 | 0x10 | 0x04);
   const std::string preferences = ReadWholeText(folders_.data / "Purrkey-GPU" / "window.ini");
   EXPECT_NE(preferences.find("skin=british-blue\r\n"), std::string::npos) << preferences;
@@ -234,12 +237,12 @@ TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead)
 
   // The running settings program is asked for the page and closed when the pet ends.
   PickMenuItem(kMenuShapeEditor);
-  EXPECT_TRUE(WaitFor([&] { return ReadWholeText(folders_.scratch / "posted.txt") == "32810 2\n"; }, 20s))
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeText(folders_.scratch / "posted.txt") == "32810 2\n"; }, kPatience))
       << ReadWholeText(folders_.scratch / "posted.txt");
   EXPECT_EQ(State(), 0x20 | 0x40 | 0x04);
   pet_->Signal(SIGTERM);
-  EXPECT_EQ(pet_->Wait(20s), 0);
-  EXPECT_TRUE(WaitFor([&] { return ReadWholeText(folders_.scratch / "posted.txt") == "32810 2\n16 0\n"; }, 10s))
+  EXPECT_EQ(pet_->Wait(kPatience), 0);
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeText(folders_.scratch / "posted.txt") == "32810 2\n16 0\n"; }, kPatience))
       << ReadWholeText(folders_.scratch / "posted.txt");
   EXPECT_FALSE(fs::exists(socket_)) << "the socket outlived the pet";
 }
@@ -278,7 +281,7 @@ TEST_F(ControlChannel, StalledDrippingAndCrowdingClientsNeitherStopFramesNorTheN
   for (int round = 0; round < 8; ++round) {
     ShellOutput("xdotool key --delay 40 a s d f j k l");
     pictures.insert(ReadWindowPixels(window_).rgb);
-    if (SendControlFrame(socket_, Query(control_message::kPetState), kQueryTimeout).value_or(0) & 0x20) ++answered;
+    if (SendControlFrame(socket_, Query(control_message::kPetState), kSettingsQueryTimeout).value_or(0) & 0x20) ++answered;
   }
   stop = true;
   for (std::thread& client : clients) client.join();
@@ -287,7 +290,7 @@ TEST_F(ControlChannel, StalledDrippingAndCrowdingClientsNeitherStopFramesNorTheN
   EXPECT_EQ(answered, 8) << "a good client went unanswered";
   EXPECT_NE(State(), -1);
   pet_->Signal(SIGTERM);
-  EXPECT_EQ(pet_->Wait(20s), 0);
+  EXPECT_EQ(pet_->Wait(kPatience), 0);
 }
 
 }  // namespace

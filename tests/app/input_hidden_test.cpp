@@ -103,7 +103,16 @@ TEST(HiddenPet, KeysTypedOnTheDesktopDoNotReachAHiddenPet) {
   }
   ASSERT_TRUE(hidden) << "the menu did not hide the pet";
   ShellOutput("xdotool mousemove 40 40");
-  std::this_thread::sleep_for(1500ms);
+  // The frames and clean-up after hiding take longer on a loaded machine: measure only once the
+  // pet has been quiet for a whole second.
+  bool quiet = false;
+  for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+       !quiet && std::chrono::steady_clock::now() < deadline;) {
+    const long wakeups = Wakeups(pet.pid()), ticks = ProcessorTicks(pet.pid());
+    std::this_thread::sleep_for(1s);
+    quiet = Wakeups(pet.pid()) - wakeups < kKeysTyped / 4 && ProcessorTicks(pet.pid()) - ticks <= 1;
+  }
+  ASSERT_TRUE(quiet) << "the hidden pet never became quiet";
 
   RawKeyPresses typed;
   ASSERT_TRUE(typed.ready());

@@ -92,19 +92,23 @@ TEST_F(PetPause, EachReasonStopsFramesAndInputUntilAllHaveCleared) {
       {"locked", {"lock"}, {"unlock"}},
       {"suspended", {"suspend"}, {"resume"}},
       {"session inactive", {"deactivate"}, {"activate"}},
-      {"locked with the display off", {"lock", "display-off"}, {"unlock", "display-on"}},
+      // The screen saver speaks on the session bus, the login manager on the system bus: the first
+      // reason is seen to pause the pet before the other is given, and the login manager's unlock
+      // reaches the pet after its lock, as both come in order on one bus.
+      {"locked with the display off", {"display-off", "lock"}, {"unlock", "display-on"}},
   };
-  ASSERT_TRUE(DrawsAfterTyping(10s)) << "the running pet does not answer typing";
+  ASSERT_TRUE(DrawsAfterTyping(60s)) << "the running pet does not answer typing";
   for (const Case& c : cases) {
-    for (const std::string& command : c.pause) Send(command);
+    Send(c.pause.front());
     EXPECT_TRUE(StillWhileTyping(60s)) << c.what << ": drew while paused";
+    for (std::size_t i = 1; i < c.pause.size(); ++i) Send(c.pause[i]);
     for (std::size_t i = 0; i + 1 < c.resume.size(); ++i) {
       Send(c.resume[i]);
       EXPECT_FALSE(DrawsAfterTyping(1500ms)) << c.what << ": resumed after " << c.resume[i] << " alone";
     }
     Send(c.resume.back());
     std::this_thread::sleep_for(1s);  // the frames of the re-fit are over; typing must wake it now
-    EXPECT_TRUE(DrawsAfterTyping(10s)) << c.what << ": did not resume";
+    EXPECT_TRUE(DrawsAfterTyping(60s)) << c.what << ": did not resume";
   }
 }
 

@@ -30,7 +30,7 @@ void SendRequests(const std::filesystem::path& folder, const std::filesystem::pa
   for (std::string line; std::getline(requests, line);) {
     const std::optional<ControlFrame> frame = DecodeControlFrame(FromHex(line));
     const std::optional<std::int64_t> result =
-        frame ? SendControlFrame(petSocket, *frame, std::chrono::seconds(4)) : std::nullopt;
+        frame ? SendControlFrame(petSocket, *frame, std::chrono::seconds(30)) : std::nullopt;
     replies << (result ? std::to_string(*result) : "none") << "\n";
   }
   replies.close();

@@ -9,49 +9,12 @@
 
 #include "tests/app/window_pixels.h"
 #include "tests/settings/app/pet_session_support.h"
+#include "tests/settings/app/window_pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Share of the pixels that differ between two pictures of the same window.
-double ChangedShare(const WindowPixels& a, const WindowPixels& b) {
-  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 1.0;
-  std::size_t changed = 0;
-  for (std::size_t i = 0; i < a.rgb.size(); ++i) changed += a.rgb[i] != b.rgb[i];
-  return static_cast<double>(changed) / static_cast<double>(a.rgb.size());
-}
-
-// The live cat is on the page: the preview area (between the navigation rail and the controls,
-// above the status line) holds a rendered picture, far more colours than a plain backdrop.
-bool ShowsACat(const WindowPixels& pixels) {
-  std::set<std::uint32_t> colours;
-  for (int y = pixels.height / 6; y < pixels.height * 5 / 6; y += 2)
-    for (int x = pixels.width / 5; x < pixels.width / 2; x += 2)
-      colours.insert(pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x]);
-  return colours.size() > 200;
-}
-
-std::string Saved(const WindowPixels& pixels, const std::string& name) {
-  QImage image(pixels.width, pixels.height, QImage::Format_RGB32);
-  for (int y = 0; y < pixels.height; ++y)
-    for (int x = 0; x < pixels.width; ++x) image.setPixel(x, y, pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x]);
-  const std::string path = "/tmp/purrkey-" + name + "-" + std::to_string(getpid()) + ".png";
-  image.save(QString::fromStdString(path));
-  return path;
-}
-
-// Waits until the window's picture stays the same for a while (the last frame is in) and keeps it.
-void Settle(const std::string& window, WindowPixels& picture) {
-  WaitFor([&] {
-    std::this_thread::sleep_for(700ms);
-    const WindowPixels now = ReadWindowPixels(window);
-    const bool same = now == picture;
-    picture = now;
-    return same;
-  }, 20s);
-}
 
 class EditorWithPetTest : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 #include "settings/app/main_window.h"
 #include "settings/app/notice.h"
 #include "settings/app/warning_bar.h"
+#include "settings/flows/skin_commit.h"
 #include "settings/gallery/gallery_page.h"
 #include "settings/gallery/skin_tile.h"
 #include "settings/gallery/tile_grid.h"
@@ -336,7 +337,10 @@ TEST_F(SettingsWindowTest, PickingAndApplyingABuiltInSkinSelectsItOnThePet) {
   EXPECT_EQ(apply->text(), "应用皮肤");
   apply->click();
   ASSERT_EQ(Commands().size(), 1u);
-  EXPECT_EQ(Commands()[0], CopyDataFrame(window.windowId(), control_command::kSelectSkin, u"ragdoll"));
+  // The skin goes to the pet with the shape its card shows.
+  const SkinCard& card = *ragdoll->card();
+  EXPECT_EQ(Commands()[0], CopyDataFrame(window.windowId(), control_command::kApplySkin,
+                                         SkinCommandText(card.id, card.baseId, card.shape).toStdU16String()));
   EXPECT_EQ(window.notice()->text(), "已应用「" + ragdoll->card()->name + "」");
   EXPECT_TRUE(ragdoll->card()->active);
   EXPECT_FALSE(Tile("classic")->card()->active);
@@ -437,8 +441,9 @@ TEST_F(SettingsWindowTest, KeyboardMovesBetweenTilesAndEnterApplies) {
   EXPECT_FALSE(tiles[1]->star()->shown());
   QTest::keyClick(tiles[1], Qt::Key_Return);
   ASSERT_EQ(Commands().size(), 1u);
-  EXPECT_EQ(Commands()[0], CopyDataFrame(window.windowId(), control_command::kSelectSkin,
-                                         tiles[1]->card()->id.toStdU16String()));
+  const SkinCard& card = *tiles[1]->card();
+  EXPECT_EQ(Commands()[0], CopyDataFrame(window.windowId(), control_command::kApplySkin,
+                                         SkinCommandText(card.id, card.baseId, card.shape).toStdU16String()));
 }
 
 }  // namespace

@@ -15,58 +15,12 @@
 #include "tests/app/pet_process.h"
 #include "tests/app/window_pixels.h"
 #include "tests/settings/app/pet_session_support.h"
+#include "tests/settings/app/window_pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct TileBox {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The gallery's thumbnail areas on a screenshot of the settings window: the thumbnail is drawn on
-// the backdrop colour, which shows in a band across the area's top. An area counts as showing a
-// thumbnail when it holds many colours (a placeholder is the backdrop with three grey dots).
-std::vector<TileBox> ThumbnailAreas(const WindowPixels& pixels, std::uint32_t backdrop, int* shown) {
-  const auto at = [&](int x, int y) { return pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x]; };
-  struct Run {
-    int x, y, width;
-  };
-  std::vector<Run> runs;
-  std::map<int, int> widths;
-  for (int y = 0; y < pixels.height; ++y)
-    for (int x = 0; x < pixels.width;) {
-      int end = x;
-      while (end < pixels.width && at(end, y) == backdrop) ++end;
-      if (end - x >= 80) {
-        runs.push_back({x, y, end - x});
-        ++widths[end - x];
-      }
-      x = std::max(end, x + 1);
-    }
-  // The areas' own width is the commonest run; narrower runs are rows the drawing interrupts.
-  const int width = std::max_element(widths.begin(), widths.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-  std::vector<TileBox> areas;
-  *shown = 0;
-  for (const Run& run : runs) {
-    if (std::abs(run.width - width) > 2) continue;
-    const bool inside = std::any_of(areas.begin(), areas.end(), [&](const TileBox& box) {
-      return run.x >= box.x - 4 && run.x <= box.x + 4 && run.y >= box.y && run.y < box.y + box.height;
-    });
-    if (inside) continue;
-    int bottom = run.y;  // the area runs down while its left edge stays backdrop
-    while (bottom + 1 < pixels.height && at(run.x + 2, bottom + 1) == backdrop) ++bottom;
-    const TileBox box{run.x, run.y, run.width, bottom - run.y + 1};
-    if (box.height < width / 2) continue;
-    areas.push_back(box);
-    std::set<std::uint32_t> colours;
-    for (int j = box.y; j < box.y + box.height; j += 2)
-      for (int i = box.x; i < box.x + box.width; i += 2) colours.insert(at(i, j));
-    if (colours.size() > 60) ++*shown;
-  }
-  return areas;
-}
 
 // A failing picture saved where it outlives the test's folders.
 std::string SavedForLooking(const std::string& window) {

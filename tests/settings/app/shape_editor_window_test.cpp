@@ -28,6 +28,7 @@
 #include "settings/gallery/gallery_page.h"
 #include "settings/gallery/gallery_filter.h"
 #include "settings/shape/shape_fields.h"
+#include "tests/settings/app/dialog_answers.h"
 #include "tests/settings/app/window_test_support.h"
 #include "tests/settings/fake_pet_answers.h"
 #include "tests/unit/temp_folder.h"
@@ -38,35 +39,6 @@ namespace fs = std::filesystem;
 
 constexpr int kHeadSize = 0;  // first field of the shape table
 
-
-// Answers the next dialog the window shows: types `name` into its name box (when given) and
-// presses the button `button` ("PrimaryButton", "SecondaryButton", "CloseButton"). The dialog's
-// title goes to `title`; `then` runs after the press.
-void AnswerNextDialog(const QString& button, const QString& name = {}, QString* title = nullptr,
-                      std::function<void()> then = {}) {
-  QTimer::singleShot(0, [=] {
-    QWidget* dialog = nullptr;
-    PumpUntil([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 10000);
-    if (dialog == nullptr) return;
-    if (title) *title = dialog->windowTitle();
-    if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("SkinTitle")); box && !name.isNull()) box->setText(name);
-    if (then) then();
-    if (auto* pressed = dialog->findChild<QPushButton*>(button)) pressed->click();
-  });
-}
-
-std::vector<ControlFrame> Commands(FakePetSocket& pet) {
-  std::vector<ControlFrame> commands;
-  for (const ControlFrame& frame : pet.requests())
-    if (frame.message == control_message::kCopyData) commands.push_back(frame);
-  return commands;
-}
-
-QString CommandText(const ControlFrame& frame) {
-  QString text;
-  for (std::size_t i = 0; i + 1 < frame.bytes.size(); i += 2) text += QChar(frame.bytes[i] | (frame.bytes[i + 1] << 8));
-  return text.chopped(1);  // the closing NUL
-}
 
 class ShapeEditorWindowTest : public ::testing::Test {
  protected:

@@ -1,0 +1,17 @@
+#pragma once
+// Mesa's software rasteriser (llvmpipe) starts one thread per processor the process may run on and
+// wakes every one of them for each batch of drawing, however small. Beyond 8 threads the
+// pet's frames come no faster (typing frame rates were equal with 8, 10 and 15 threads on 15
+// processors) while each idle frame pays for every thread's wake-ups, so the pet caps the count.
+// The driver reads the count when the first GL context is made; other drivers ignore it.
+#include <optional>
+
+constexpr int kRasteriserThreadCap = 8;
+
+// The thread count to ask for, or nothing to leave the driver's choice: with at most the cap of
+// processors to run on, or when the user set one (existing is the variable's value, null if unset).
+std::optional<int> RasteriserThreadsFor(int processors, const char* existing);
+
+// Sets LP_NUM_THREADS for this process as RasteriserThreadsFor decides, from the processors this
+// process may run on. Call before the first GL context is created.
+void CapSoftwareRasteriserThreads();
