@@ -220,13 +220,16 @@ void GalleryPage::Reload() {
   catalogue->LoadAsync(true);
 }
 
+void GalleryPage::LetGo(std::unique_ptr<SkinCatalog> catalogue) {
+  // Called from the catalogue's own signal: it is deleted once that has returned.
+  catalogue->Dispose();
+  catalogue.release()->deleteLater();
+}
+
 void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
   if (loading_.get() != catalogue) return;
   std::unique_ptr<SkinCatalog> loaded = std::move(loading_);
-  if (disposed_ || context_.closing()) {
-    loaded->Dispose();
-    return;
-  }
+  if (disposed_ || context_.closing()) return LetGo(std::move(loaded));
   // While the catalogue loaded the user may have started editing, saved, or opened a dialog: the
   // load is then given up and what is on the page stays as it is.
   const bool overtaken = (!reloadWithEdits_ && editor_.dirty()) || libraryGeneration_ != reloadLibraryGeneration_ ||
@@ -240,7 +243,7 @@ void GalleryPage::LoadFinished(SkinCatalog* catalogue, const QString& error) {
       context_.Warn(QStringLiteral("皮肤库读取失败"), failure.message());
     }
   }
-  if (loaded) loaded->Dispose();
+  if (loaded) LetGo(std::move(loaded));
   reloading_ = false;
   if (!loadedOnce_) {
     emptyText_->setText(QStringLiteral("皮肤列表未能读取"));
@@ -353,7 +356,8 @@ void GalleryPage::SyncTiles() {
     tile->hide();
     connect(tile, &SkinTile::Picked, this, [this](SkinTile* t) { Pick(t->card()); });
     connect(tile, &SkinTile::ApplyRequested, this, [this](SkinTile* t) {
-      if (selection_ == t->card()) emit ApplyRequested();
+      // As the apply button would: nothing when the skin is applied already.
+      if (selection_ == t->card() && apply_->isEnabled()) emit ApplyRequested();
     });
     connect(tile, &SkinTile::FavoriteClicked, this, [this](SkinTile* t) { ToggleFavorite(t->card()); });
     connect(tile, &SkinTile::NavigationKey, grid_, &TileGrid::Navigate);
@@ -381,7 +385,7 @@ void GalleryPage::SetSelection(const SkinCardPtr& card) {
   RefreshActions();
 }
 
-void GalleryPage::Pick(const SkinCardPtr& card) {
+void GalleryPage::Pick(SkinCardPtr card) {
   if (!card || card == selection_ || context_.dialogOpen() || context_.closing()) return;
   if (!editor_.confirmLeave() || context_.closing()) return;
   // Saving may have rebuilt the cards: the picked skin is looked up again.

@@ -53,8 +53,9 @@ class GalleryPage : public QWidget {
   // The window closes: the preview service is let go and nothing further is started.
   void Dispose();
 
-  // Picks the card (as a click on its tile does); unsaved values are asked about first.
-  void Pick(const SkinCardPtr& card);
+  // Picks the card (as a click on its tile does); unsaved values are asked about first. The card
+  // is held by value: the tile it came from may be rebuilt while the question is open.
+  void Pick(SkinCardPtr card);
   void ToggleFavorite(const SkinCardPtr& card);
   void Browse(GalleryView view);
 
@@ -105,6 +106,8 @@ class GalleryPage : public QWidget {
   void BuildLayout();
   void BuildShortcuts();
   void LoadFinished(SkinCatalog* catalogue, const QString& error);
+  // A load that was not taken: its service ends and the object goes once its signal has returned.
+  static void LetGo(std::unique_ptr<SkinCatalog> catalogue);
   // The steps of a finished load that can fail (SettingsError); `loaded` is taken when adopted.
   void TakeLoad(std::unique_ptr<SkinCatalog>& loaded);
   void CheckEditsSurvive(const SkinCatalog& loaded) const;

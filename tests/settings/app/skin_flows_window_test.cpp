@@ -22,6 +22,7 @@
 #include "settings/editor/shape_preview_loop.h"
 #include "settings/flows/skin_commit.h"
 #include "settings/gallery/gallery_page.h"
+#include "settings/gallery/skin_tile.h"
 #include "settings/library/skin_collection.h"
 #include "tests/settings/app/dialog_answers.h"
 #include "tests/settings/app/window_test_support.h"
@@ -109,6 +110,8 @@ TEST_F(SkinFlowsWindowTest, ApplyAfterAReloadAndApplyWithUnsavedValues) {
   EXPECT_EQ(apply->text(), "已应用");
   EXPECT_FALSE(apply->isEnabled());
   EXPECT_FALSE(Button("MoreActionsButton")->isVisible()) << "an unchanged built-in skin has no more actions";
+  QTest::keyClick(Find<SkinTile>(&window, QStringLiteral("Skin_classic")), Qt::Key_Return);
+  EXPECT_TRUE(Commands(*pet_).empty()) << "Enter on the applied skin sent it again";
 
   // After a reload the pet may show something else: the active skin can be applied again.
   Button("RefreshButton")->click();
@@ -328,6 +331,16 @@ TEST_F(SkinFlowsWindowTest, AnExistingLibraryIsNotMigratedAndThePetIsOfferedTheS
   EXPECT_EQ(Button("ApplyButton")->text(), "重新应用");
 }
 
+TEST_F(SkinFlowsWindowTest, PersonalSkinsWhoseBaseIsGoneAreCountedInTheWarning) {
+  AddPersonal(QStringLiteral("走失的猫"), WithHead(1100), QStringLiteral("gone-one"));
+  AddPersonal(QStringLiteral("另一只"), WithHead(1100), QStringLiteral("gone-two"));
+  AddPersonal(QStringLiteral("留下的猫"), WithHead(1100));
+  MainWindow& window = Open();
+  EXPECT_EQ(window.warningBar()->title(), "部分皮肤未能读取");
+  EXPECT_EQ(window.warningBar()->message(), "2 款自定义皮肤缺少原花色，放回源文件后刷新即可恢复。");
+  EXPECT_EQ(SkinCollection(data_).items().size(), 3) << "the skins stay in the file";
+}
+
 // Each bad turn says what happened, writes nothing and keeps the unsaved values.
 TEST_F(SkinFlowsWindowTest, ALibraryChangedElsewhereOrAPetThatWentAwayKeepTheUnsavedValues) {
   struct Case {
@@ -370,10 +383,23 @@ TEST_F(SkinFlowsWindowTest, ALibraryChangedElsewhereOrAPetThatWentAwayKeepTheUns
   }
 }
 
-TEST_F(SkinFlowsWindowTest, AReloadWithUnsavedValuesRefusesALibraryChangedOnDisk) {
+TEST_F(SkinFlowsWindowTest, AReloadWithUnsavedValuesKeepsThemAndRefusesALibraryChangedOnDisk) {
   MainWindow& window = Open(kOnEditor);
   Find<QSlider>(&window, QStringLiteral("HEAD_SIZE"))->setValue(1200);
   // After the live cat stopped (a preview failure), the retry reloads and keeps the values.
+  editor()->preview().Close();
+  const SkinCardPtr before = gallery()->selection();
+  gallery()->Reload();
+  ASSERT_TRUE(gallery()->reloading());
+  ASSERT_TRUE(PumpUntil([&] { return !gallery()->reloading(); }, 60000));
+  EXPECT_TRUE(window.warningBar()->title().isEmpty()) << window.warningBar()->message().toStdString();
+  EXPECT_NE(gallery()->selection(), before) << "the load was not taken";
+  EXPECT_EQ(gallery()->selection()->id, "classic");
+  EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
+  EXPECT_TRUE(editor()->preview().attached());
+  EXPECT_TRUE(gallery()->needsReapply());
+  EXPECT_EQ(Find<QPushButton>(&window, QStringLiteral("ApplyButton"))->text(), "保存皮肤并应用");
+
   editor()->preview().Close();
   SkinCollection other(data_);
   other.Add(QStringLiteral("别处的猫"), QStringLiteral("classic"), DefaultShape(), {});
