@@ -69,8 +69,11 @@ void PaintHindLeg(inout vec4 acc, int first, vec2 q, float p, int steps, vec3 fu
   float side = PathSide(first);
   vec2 thigh = LegTablePoint(q, side, false);
   vec2 foot = LegTablePoint(q, side, true);
-  vec2 thighLocal = vec2(835.0 + side * (thigh.x - 835.0), thigh.y);  // as if on the left
-  vec2 footLocal = vec2(835.0 + side * (foot.x - 835.0), foot.y);
+  // as if on the left (side -1): the right leg is mirrored about the centre line
+  vec2 thighLocal = vec2(835.0 - side * (thigh.x - 835.0), thigh.y);
+  vec2 footLocal = vec2(835.0 - side * (foot.x - 835.0), foot.y);
+  // the light comes from the upper left on both legs
+  vec2 mirror = vec2(-side, 1.0);
   float a = PathCoverage(first, thigh, p, steps);
   if (a > 0.0) {
     // the haunch's pattern gives way to the shin's towards the ground
@@ -79,7 +82,7 @@ void PaintHindLeg(inout vec4 acc, int first, vec2 q, float p, int steps, vec3 fu
     vec2 shin = HindCoat(1, side, vec2(uv.x, (uv.y - 0.5) * 2.0), vec2(141.0, 106.0), thigh);
     vec2 weights = mix(haunch, shin, Smooth01((uv.y - 0.5) / 0.2));
     vec3 colour = CoatColour(HindShinColour(thighLocal, fur), weights);
-    colour *= SoftLight(thighLocal, vec2(690.0, 585.0), vec2(75.0, 110.0));
+    colour *= SoftLight(thigh, vec2(835.0, 0.0) + mirror * vec2(690.0 - 835.0, 585.0), vec2(75.0, 110.0));
     Paint(acc, Grain(colour, q), a);
   }
   Paint(acc, kOutline, PathCoverage(first + 1, thigh, p, steps));
@@ -87,7 +90,7 @@ void PaintHindLeg(inout vec4 acc, int first, vec2 q, float p, int steps, vec3 fu
   if (a > 0.0) {
     vec2 uv = vec2((footLocal.x - 628.0) / 138.0, (footLocal.y - 652.0) / 72.0);
     vec3 colour = CoatColour(HindFootColour(footLocal, fur), HindCoat(2, side, uv, vec2(138.0, 72.0), foot));
-    colour *= SoftLight(footLocal, vec2(697.0, 688.0), vec2(70.0, 36.0));
+    colour *= SoftLight(foot, vec2(835.0, 0.0) + mirror * vec2(697.0 - 835.0, 688.0), vec2(70.0, 36.0));
     Paint(acc, Grain(colour, q), a);
   }
   Paint(acc, kOutline, PathCoverage(first + 3, foot, p, steps));

@@ -34,13 +34,15 @@ float CoatGradient(float span) { return 1.0 / (1.2 * nativeCamera.x * span); }
 // spot's edge) it is steepened to the pixel, so patches stay crisp at any size; broad gradients (colour
 // points fading out, shading) are left as painted. w is the weight at the point; dx and dy its change
 // over one texel (central differences, so the slope varies smoothly between texels); a texel spans
-// stagePerTexel stage units.
-vec2 CrispWeights(vec2 w, vec2 dx, vec2 dy, float stagePerTexel) {
-  vec2 slope = sqrt(dx * dx + dy * dy) / stagePerTexel;
+// stagePerTexel stage units across (x) and along (y): a limb's tile is stretched along the limb, so
+// a slope along it is spread over more stage units.
+vec2 CrispWeights(vec2 w, vec2 dx, vec2 dy, vec2 stagePerTexel) {
+  vec2 sx = dx / stagePerTexel.x, sy = dy / stagePerTexel.y;
+  vec2 slope = sqrt(sx * sx + sy * sy);
   vec2 width = 1.0 / max(slope, vec2(1e-4));  // stage units over which the weight goes from 0 to 1
   vec2 gain = clamp(width / (2.4 * StagePixelSize()), 1.0, 12.0);
   vec2 crisp = vec2(Smooth01((w.x - 0.5) * gain.x + 0.5), Smooth01((w.y - 0.5) * gain.y + 0.5));
-  vec2 edge = 1.0 - vec2(Smooth01((width.x - 24.0) / 40.0), Smooth01((width.y - 24.0) / 40.0));
+  vec2 edge = 1.0 - vec2(Smooth01((width.x - 16.0) / 32.0), Smooth01((width.y - 16.0) / 32.0));
   return mix(w, crisp, edge);
 }
 
@@ -63,7 +65,7 @@ vec2 CoatTile(int tile, vec2 uv) {
                                PanelSample(coatPanels, float(tile), uv, vec2(g), texel, vec2(-1.0, 0.0))),
                         0.5 * (PanelSample(coatPanels, float(tile), uv, vec2(g), texel, vec2(0.0, 1.0)) -
                                PanelSample(coatPanels, float(tile), uv, vec2(g), texel, vec2(0.0, -1.0))),
-                        kCoatSpan * texel.x);
+                        vec2(kCoatSpan) * texel);
   }
 #endif
   vec2 texel = 1.0 / vec2(textureSize(coatMap, 0));
@@ -75,7 +77,7 @@ vec2 CoatTile(int tile, vec2 uv) {
                    textureLod(coatMap, clamp(at - vec2(texel.x, 0.0), first, last), 0.0).rg);
   vec2 dy = 0.5 * (textureLod(coatMap, clamp(at + vec2(0.0, texel.y), first, last), 0.0).rg -
                    textureLod(coatMap, clamp(at - vec2(0.0, texel.y), first, last), 0.0).rg);
-  return CrispWeights(w, dx, dy, 2.0 * kCoatSpan * texel.x);
+  return CrispWeights(w, dx, dy, vec2(2.0 * kCoatSpan * texel.x, kCoatSpan * texel.y));
 }
 
 vec2 BodyCoat(vec2 stagePoint) { return CoatTile(1, (stagePoint - vec2(835.0, 520.0)) / kCoatSpan + 0.5); }
@@ -102,8 +104,7 @@ vec2 PanelWeights(sampler2DArray panels, float slice, vec2 uv, vec2 span) {
   vec2 at = clamp(uv, 0.0, 1.0);
   vec2 dx = 0.5 * (PanelSample(panels, slice, at, g, texel, vec2(1.0, 0.0)) - PanelSample(panels, slice, at, g, texel, vec2(-1.0, 0.0)));
   vec2 dy = 0.5 * (PanelSample(panels, slice, at, g, texel, vec2(0.0, 1.0)) - PanelSample(panels, slice, at, g, texel, vec2(0.0, -1.0)));
-  // stage units per texel: the smaller of the two directions, where the patch edges show most
-  return CrispWeights(PanelSample(panels, slice, at, g, texel, vec2(0.0)), dx, dy, min(span.x * texel.x, span.y * texel.y));
+  return CrispWeights(PanelSample(panels, slice, at, g, texel, vec2(0.0)), dx, dy, span * texel);
 }
 #endif
 

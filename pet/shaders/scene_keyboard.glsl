@@ -61,7 +61,7 @@ vec3 KeyAt(int row, float c) {
     if (c >= 12.25) return vec3(12.25, 1.75, 1.0);
     return vec3(clamp(floor(c - 2.25), 0.0, 9.0) + 2.25, 1.0, 0.0);
   }
-  if (c < 3.75) return vec3(min(floor(c / 1.25), 2.0) * 1.25, 1.25, 1.0);
+  if (c < 3.75) return vec3(clamp(floor(c / 1.25), 0.0, 2.0) * 1.25, 1.25, 1.0);
   if (c < 10.0) return vec3(3.75, 6.25, 0.0);
   return vec3(clamp(floor(c), 10.0, 14.0), 1.0, 1.0);
 }

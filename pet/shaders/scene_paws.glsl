@@ -117,10 +117,16 @@ void PaintPaw(inout vec4 acc, Paw paw, vec2 q, float bodyDistance, float p, int 
   // the two patterns never show through each other along the arm
   vec2 armCoat = mix(BodyCoat(BodyTablePoint(q)), LimbCoat(0, paw.side, armUv, vec2(2.0 * radius, reach), q),
                      Smooth01((t - 0.06) / 0.1));
-  vec3 forearm = CoatColour(SkinLoaded() && skinInfo.z > 0.5 ? PawColour(fur) : fur, armCoat);
-  vec3 mittenColour = CoatColour(PawColour(fur), LimbCoat(1, paw.side, pawUv, 2.0 * radii, q));
+  vec2 mittenCoat = LimbCoat(1, paw.side, pawUv, 2.0 * radii, q);
   float toMitten = Smooth01((dot(q - paw.shoulder, along) - (reach - radii.y * 1.5)) / 28.0);
-  vec3 colour = mix(forearm, mittenColour, toMitten);
+  // A paw colour of its own is a sock: it starts at a cuff round the wrist, crisp where the two colours
+  // differ clearly (a white sock on dark fur) and blended where the paw is only a shade lighter.
+  vec3 forearmBase = SkinLoaded() && skinInfo.z > 0.5 ? PawColour(fur) : fur;
+  vec3 pawBase = PawColour(fur);
+  float sharp = Smooth01((distance(forearmBase, pawBase) - 0.1) / 0.25);
+  float cuff = local.y + radii.y * (1.05 + 0.2 * Smooth01(abs(local.x) / radii.x));
+  float toSock = mix(Smooth01(cuff / 28.0 + 0.5), Cover(-cuff, p), sharp);
+  vec3 colour = CoatColour(mix(forearmBase, pawBase, toSock), mix(armCoat, mittenCoat, toMitten));
   // rounder: a touch lighter along the upper left of the leg
   float roundness = clamp(dot(q - paw.shoulder, across) * paw.side / radius, -1.0, 1.0);
   colour *= SoftLight(q, vec2(835.0, 520.0), vec2(125.0, 190.0)) * (1.0 - 0.03 * roundness * roundness);

@@ -6,20 +6,27 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/gl_png.h"
+#include "platform/xml_document_reader.h"
 #include "renderer_fixture.h"
 #include "pet/app/reference_poses.h"
+#include "pet/render/skin_resources.h"
+#include "pet/skins/skin_file.h"
 
 namespace {
 
 struct Golden {
   const char* name;
   ScenePose pose;
+  const char* skin = nullptr;  // a built-in skin file below skins/, or the classic cat
 };
 
 void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.name; }
@@ -76,6 +83,24 @@ ScenePose LongHairRaisedPaw() {
   return pose;
 }
 
+// Coat patterns: the skin's maps on head, body, forearms, socks, haunches and tail.
+ScenePose Coat() {
+  ScenePose pose;
+  pose.width = 336, pose.height = 250;
+  pose.left = {true, 3.75f, 3.5f, false, true};
+  return pose;
+}
+
+// The renderer's form of a built-in skin file.
+SkinResources BuiltInSkin(const std::string& file) {
+  const std::filesystem::path root = std::filesystem::path(PURRKEY_SOURCE_DIR) / "skins";
+  Skin skin = ClassicSkin();
+  std::u16string replaces;
+  QtXmlReader reader;
+  EXPECT_TRUE(ReadSkinFile(root / file, SharedMapsFolder(root), skin, replaces, reader)) << file;
+  return SkinResourcesOf(skin);
+}
+
 std::string GoldenPath(const std::string& name) {
   return std::string(PURRKEY_SOURCE_DIR) + "/tests/gl/golden/" + name + ".png";
 }
@@ -101,12 +126,14 @@ TEST_P(SceneGolden, MatchesTheReviewedPicture) {
   const Golden& golden = GetParam();
   std::unique_ptr<PetRenderer> renderer;
   ASSERT_EQ(MakeHeadlessRenderer(renderer), S_OK);
+  if (golden.skin != nullptr) ASSERT_EQ(renderer->ApplySkinResources(BuiltInSkin(golden.skin)), S_OK);
   StageLayout layout;
   const Frame frame = BuildPoseFrame(golden.pose, layout);
   const bool defaultVariant = golden.pose.cameraMode == kCameraNormal && IsDefaultShape(golden.pose.shape);
   ASSERT_EQ(renderer->SetStageLayout(layout, defaultVariant), S_OK);
   ASSERT_EQ(renderer->RenderFrame(golden.pose.width, golden.pose.height, frame, 0, 0, false), S_OK);
-  const std::string rendered = ::testing::TempDir() + golden.name + ".png";
+  // a per-run name: another run of the suite may be writing the same pose at the same time
+  const std::string rendered = ::testing::TempDir() + golden.name + "-" + std::to_string(getpid()) + ".png";
   ASSERT_EQ(renderer->SaveFramePng(rendered), S_OK);
   if (std::getenv("PURRKEY_UPDATE_GOLDENS") != nullptr) {
     std::ifstream from(rendered, std::ios::binary);
@@ -134,7 +161,11 @@ TEST_P(SceneGolden, MatchesTheReviewedPicture) {
 INSTANTIATE_TEST_SUITE_P(Poses, SceneGolden,
                          ::testing::Values(Golden{"typing", Typing()}, Golden{"on-the-mouse", OnTheMouse()},
                                            Golden{"styled-face", StyledFace()}, Golden{"petted", Petted()},
-                                           Golden{"long-hair-raised-paw", LongHairRaisedPaw()}),
+                                           Golden{"long-hair-raised-paw", LongHairRaisedPaw()},
+                                           Golden{"coat-tuxedo", Coat(), "domestic/domestic-tuxedo.xml"},
+                                           Golden{"coat-siamese", Coat(), "siamese/siamese-seal.xml"},
+                                           Golden{"coat-calico", Coat(), "domestic/chinese-calico.xml"},
+                                           Golden{"coat-silver-tabby", Coat(), "american/american-silver.xml"}),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            std::replace(name.begin(), name.end(), '-', '_');

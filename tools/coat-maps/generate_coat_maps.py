@@ -51,10 +51,37 @@ def value_noise(x, y, seed):
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy
 
 
-def fractal(x, y, seed, octaves=3):
+def gradient_noise(x, y, seed):
+    """Smooth gradient noise in -1..1 (quintic fade): no blocky value-noise lattice."""
+    ix, iy = math.floor(x), math.floor(y)
+    fx, fy = x - ix, y - iy
+
+    def corner(cx, cy):
+        angle = 2.0 * math.pi * hash2(ix + cx, iy + cy, seed)
+        return math.cos(angle) * (fx - cx) + math.sin(angle) * (fy - cy)
+
+    sx = fx * fx * fx * (fx * (fx * 6 - 15) + 10)
+    sy = fy * fy * fy * (fy * (fy * 6 - 15) + 10)
+    top = corner(0, 0) + (corner(1, 0) - corner(0, 0)) * sx
+    bottom = corner(0, 1) + (corner(1, 1) - corner(0, 1)) * sx
+    return 1.4 * (top + (bottom - top) * sy)
+
+
+def crisp_region(field, x, y, ramp=4.0):
+    """Weight of the region field > 0 with an edge ramp of the same width everywhere (2 * ramp stage
+    units), from the field's value over its slope: the shader re-steepens such even ramps to the pixel,
+    and a field that only grazes zero leaves no faint wash."""
+    e = 0.75
+    f = field(x, y)
+    gx = (field(x + e, y) - field(x - e, y)) / (2 * e)
+    gy = (field(x, y + e) - field(x, y - e)) / (2 * e)
+    return smoothstep(-ramp, ramp, f / max(math.hypot(gx, gy), 1e-6))
+
+
+def fractal(x, y, seed, octaves=3, noise=value_noise):
     total, amplitude, norm = 0.0, 1.0, 0.0
     for o in range(octaves):
-        total += amplitude * value_noise(x * (2 ** o), y * (2 ** o), seed + 17 * o)
+        total += amplitude * noise(x * (2 ** o), y * (2 ** o), seed + 17 * o)
         norm += amplitude
         amplitude *= 0.5
     return total / norm
@@ -92,13 +119,22 @@ def belly_weight(x, y):
 # Each pattern gives (primary, secondary) weights for one tile.
 
 def calico_tile(centre, seed, amount):
+    """Orange and black patches on white, with clean even edges; the muzzle and the belly stay white
+    (the patches recede from them instead of fading into a wash)."""
+    def keep_white(x, y):
+        return max(muzzle_weight(x, y), belly_weight(x, y))
+
+    def orange_field(x, y):
+        return fractal(x / 110.0, y / 110.0, seed, 2, gradient_noise) - 0.12 + amount - 0.9 * keep_white(x, y)
+
+    def black_field(x, y):
+        return fractal(x / 90.0 + 31.7, y / 90.0 - 12.3, seed + 5, 2, gradient_noise) - 0.2 + amount - 0.9 * keep_white(x, y)
+
     def pattern(u, v):
         x, y = stage_point(centre, u, v)
-        orange = smoothstep(0.56 - amount, 0.62 - amount, fractal(x / 95.0, y / 95.0, seed))
-        black = smoothstep(0.6 - amount, 0.66 - amount, fractal(x / 80.0 + 31.7, y / 80.0 - 12.3, seed + 5))
-        keep_white = max(muzzle_weight(x, y), belly_weight(x, y))
-        black *= 1.0 - orange
-        return orange * (1 - keep_white), black * (1 - keep_white)
+        orange = crisp_region(orange_field, x, y)
+        black = crisp_region(black_field, x, y) * (1.0 - orange)
+        return orange, black
     return pattern
 
 
@@ -230,8 +266,15 @@ def blank(u, v):
 
 # ----------------------------------------------------------------------------- limb patterns
 
+def fade(e0, e1, x):
+    """A broad, nearly even fade from e0 to e1 (softened at its ends): the shader leaves such a
+    gradient as painted instead of taking its steepest part for a patch edge."""
+    t = min(max((x - e0) / (e1 - e0), 0.0), 1.0)
+    return 0.75 * t + 0.25 * t * t * (3.0 - 2.0 * t)
+
+
 def along(e0, e1):
-    return lambda u, v: (smoothstep(e0, e1, v), 0.0)
+    return lambda u, v: (fade(e0, e1, v), 0.0)
 
 
 def full(u, v):
@@ -252,7 +295,19 @@ def rings_dark_tip(count):
 
 
 def mitts(u, v):
-    return 0.0, smoothstep(0.25, 0.45, v)
+    """The forearm's dark point runs on to a white mitt with a crisp edge."""
+    sock = smoothstep(0.28, 0.42, v)
+    return 1.0 - sock, sock
+
+
+def haunch_stripes(u, v):
+    """Tabby stripes curving round the haunch: arcs about the knee (tile of 141 x 213 stage units,
+    u from the outer edge inwards, v downwards), fading out towards the inner side."""
+    x, y = u * 141.0, v * 213.0
+    r = math.hypot(x - 120.0, (y - 200.0) * 0.85)
+    phase = (r / 38.0) % 1.0
+    stripe = 1.0 - smoothstep(0.2, 0.2 + 0.12, abs(phase - 0.5))
+    return stripe * smoothstep(30.0, 60.0, r) * (1.0 - smoothstep(0.75, 0.95, u)), 0.0
 
 
 # ----------------------------------------------------------------------------- PNG output
@@ -303,7 +358,8 @@ def main():
     limbs("_shared/mitted-limbs.png", along(0.35, 0.95), mitts, along(0.05, 0.55))
     hind("_shared/mitted-hind.png", blank, along(0.3, 0.9), lambda u, v: (0.0, 1.0))
     limbs("_shared/tabby-limbs.png", rings(4), rings(2), rings_dark_tip(7))
-    hind("_shared/tabby-hind.png", rings(3), rings(4), blank)
+    # the shin tile is the lower half of the haunch's: the same arcs, so the hand-over between them is seamless
+    hind("_shared/tabby-hind.png", haunch_stripes, lambda u, v: haunch_stripes(u, 0.5 + 0.5 * v), blank)
     coat("_shared/points-coat.png", points_head, blank)
     coat("_shared/shaded-coat.png", shaded_head, shaded_body)
 

@@ -5,14 +5,24 @@
 // frame to finish and reports the median wall time, which on a software rasterizer is the more
 // telling number. Last, the cost of single pixels of the drawing: a small window zoomed so far onto
 // one stage point that all its pixels shade alike, over a grid of points, with the dearest ones.
+//
+// purrkey-render-timing --against TREE [WIDTH...] instead compares this build with the shaders and
+// the tail recording of another source tree (for example an export of an earlier commit): two
+// renderers in one process draw the same full and tail-composite frames in turn, so both see the same
+// load, and the median wall times are printed with their ratio.
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "pet/app/reference_poses.h"
@@ -71,53 +81,74 @@ HRESULT Measure(PetRenderer& renderer, unsigned width, unsigned height, const Fr
   return S_OK;
 }
 
-HRESULT MeasureWidth(unsigned width, const TailRecording& recording) {
-  const unsigned height = width * 3 / 4;
-  std::unique_ptr<PetRenderer> renderer;
-  HRESULT hr = PetRenderer::CreateHeadless(renderer);
-  if (Failed(hr)) return hr;
-
+// The default-shape cat at rest in a window of `width`, its tail at time 0 of `recording`.
+Frame RestingFrame(unsigned width, const TailRecording& recording, StageLayout& layout) {
   Frame base{};
   const auto packed = PackShape(DefaultShape());
   for (int i = 0; i < 6; ++i) base.nativeShape[i] = packed[i];
   base.clockInput = Float4{1, 1.0f / 60, 0, 1};
   base.desktopGaze = Float4{0.5f, 0.5f, 1, 0};
   base.eyeCursor = Float4{0.5f, 0.5f, 1, 0};
-  StageLayout layout;
-  FitStage(base, static_cast<int>(width), static_cast<int>(height), layout);
+  FitStage(base, static_cast<int>(width), static_cast<int>(width * 3 / 4), layout);
   TailStep(base, 0, recording);
-  hr = renderer->SetStageLayout(layout, true);
-  if (Failed(hr)) return hr;
+  return base;
+}
 
-  const FrameMaker head = [&](int n, int& changeClass) {
+// Partial head frames: the eyes and the key in focus move.
+FrameMaker HeadFrames(const Frame& base) {
+  return [base](int n, int& changeClass) {
     Frame f = base;
     f.eyeCursor.x = 0.3f + 0.4f * static_cast<float>(n % 2);
     f.keyFocus = Float4{700.0f + 200.0f * static_cast<float>(n % 2), 900, 1, 0};
     changeClass = kChangeHead;
     return f;
   };
-  const FrameMaker paws = [&](int n, int& changeClass) {
+}
+
+// Partial paw frames: both paws move over the keys.
+FrameMaker PawFrames(const Frame& base) {
+  return [base](int n, int& changeClass) {
     Frame f = base;
     f.handData[0] = Float4{900.0f + static_cast<float>(n % 2) * 20, 860, 0, 1};
     f.handData[4] = Float4{600, 860.0f - static_cast<float>(n % 2) * 20, 0, 1};
     changeClass = kChangePaws;
     return f;
   };
-  // Full frames of the same poses as the partial ones, so only the shaded area differs.
-  const FrameMaker full = [&](int n, int& changeClass) {
+}
+
+// Full frames of the same poses as the partial ones, so only the shaded area differs.
+FrameMaker FullFrames(const Frame& base) {
+  const FrameMaker head = HeadFrames(base), paws = PawFrames(base);
+  return [head, paws](int n, int& changeClass) {
     Frame f = n % 4 < 2 ? head(n, changeClass) : paws(n, changeClass);
     changeClass = kChangeAll;
     return f;
   };
-  const FrameMaker tail = [&](int n, int& changeClass) {
+}
+
+// Tail-composite frames: the tail of `base` nudged by half a unit back and forth.
+FrameMaker TailFrames(const Frame& base) {
+  return [base](int n, int& changeClass) {
     Frame f = base;
-    TailStep(f, 0, recording);
     for (Float4& knot : f.nativeTailKnots) knot.x += 0.5f * static_cast<float>(n % 2);
-    f.nativeTailDirty = base.nativeTailDirty;  // the tail stays inside one box
-    f.nativeTailDirty.z += 1;
+    f.nativeTailDirty.z += 1;  // the tail stays inside one box
     changeClass = kChangeTailOnly;
     return f;
   };
+}
+
+HRESULT MeasureWidth(unsigned width, const TailRecording& recording) {
+  const unsigned height = width * 3 / 4;
+  std::unique_ptr<PetRenderer> renderer;
+  HRESULT hr = PetRenderer::CreateHeadless(renderer);
+  if (Failed(hr)) return hr;
+
+  StageLayout layout;
+  const Frame base = RestingFrame(width, recording, layout);
+  hr = renderer->SetStageLayout(layout, true);
+  if (Failed(hr)) return hr;
+
+  const FrameMaker head = HeadFrames(base), paws = PawFrames(base), full = FullFrames(base), tail = TailFrames(base);
 
   Measured results[5];
   const std::pair<const char*, const FrameMaker*> kinds[4] = {
@@ -136,6 +167,83 @@ HRESULT MeasureWidth(unsigned width, const TailRecording& recording) {
                 m.medianWallMicroseconds, m.medianWallMicroseconds / results[0].medianWallMicroseconds,
                 m.partialFrames, m.compositedFrames);
   return S_OK;
+}
+
+// One side of a comparison: a renderer with its shaders, and the frames drawn with its tail recording.
+struct Side {
+  std::unique_ptr<PetRenderer> renderer;
+  Frame base;
+  FrameMaker make;
+  std::vector<double> times;
+};
+
+// Median wall times of the same kind of frame drawn by two renderers in turn, frame by frame.
+HRESULT CompareKind(unsigned width, Side& a, Side& b, const char* kind) {
+  const unsigned height = width * 3 / 4;
+  HRESULT hr = S_OK;
+  for (Side* side : {&a, &b}) {
+    side->times.clear();
+    int changeClass = kChangeAll;
+    hr = side->renderer->RenderFrame(width, height, side->base, kRenderPartialAllowed, kChangeAll, false);
+    for (int n = 0; n < 2 && Succeeded(hr); ++n) {
+      const Frame frame = side->make(n, changeClass);
+      hr = side->renderer->RenderFrame(width, height, frame, kRenderPartialAllowed, changeClass, false);
+    }
+    if (Failed(hr)) return hr;
+  }
+  for (int n = 0; n < 256 && Succeeded(hr); ++n) {
+    const std::array<Side*, 2> order = n % 2 == 0 ? std::array<Side*, 2>{&a, &b} : std::array<Side*, 2>{&b, &a};
+    for (Side* side : order) {
+      int changeClass = kChangeAll;
+      const Frame frame = side->make(n + 2, changeClass);
+      glFinish();
+      const auto start = std::chrono::steady_clock::now();
+      hr = side->renderer->RenderFrame(width, height, frame, kRenderPartialAllowed, changeClass, false);
+      glFinish();
+      side->times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      if (Failed(hr)) return hr;
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  const double ma = median(a.times), mb = median(b.times);
+  std::printf("  %-15s this build %9.1f us  other tree %9.1f us  ratio %5.3f\n", kind, ma, mb, ma / mb);
+  return S_OK;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// This build against the shaders and tail recording of the source tree `other`.
+HRESULT CompareWidth(unsigned width, const TailRecording& recording, const std::string& other,
+                     const TailRecording& otherRecording) {
+  Side a, b;
+  HRESULT hr = PetRenderer::CreateHeadless(a.renderer);
+  if (Succeeded(hr))
+    hr = PetRenderer::CreateHeadless(b.renderer, [other](const std::string& name) {
+      return ReadFile(other + "/pet/shaders/" + name);
+    });
+  StageLayout layout;
+  a.base = RestingFrame(width, recording, layout);
+  b.base = RestingFrame(width, otherRecording, layout);
+  if (Succeeded(hr)) hr = a.renderer->SetStageLayout(layout, true);
+  if (Succeeded(hr)) hr = b.renderer->SetStageLayout(layout, true);
+  if (Failed(hr)) return hr;
+  std::printf("%u x %u, this build against %s\n", width, width * 3 / 4, other.c_str());
+  a.make = FullFrames(a.base);
+  b.make = FullFrames(b.base);
+  hr = CompareKind(width, a, b, "full (211)");
+  a.make = TailFrames(a.base);
+  b.make = TailFrames(b.base);
+  if (Succeeded(hr)) hr = CompareKind(width, a, b, "tail composite");
+  return hr;
 }
 
 struct PixelCost {
@@ -189,14 +297,31 @@ HRESULT MeasurePixelCosts() {
 
 int main(int argc, char** argv) {
   std::vector<unsigned> widths;
-  for (int i = 1; i < argc; ++i) widths.push_back(static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10)));
+  std::string other;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--against") == 0 && i + 1 < argc) {
+      other = argv[++i];
+      continue;
+    }
+    widths.push_back(static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10)));
+  }
   if (widths.empty()) widths = {336, 504};
   const TailRecording recording = ReadTailRecordingFile(PURRKEY_SOURCE_DIR "/pet/resources/tail-recording.bin");
   UseTailRecording(recording);
   HRESULT hr = S_OK;
-  for (unsigned width : widths)
-    if (Succeeded(hr)) hr = MeasureWidth(width, recording);
-  if (Succeeded(hr)) hr = MeasurePixelCosts();
+  if (!other.empty()) {
+    const TailRecording otherRecording = ReadTailRecordingFile(other + "/pet/resources/tail-recording.bin");
+    if (otherRecording.empty()) {
+      std::fprintf(stderr, "purrkey-render-timing: no tail recording in %s\n", other.c_str());
+      return 1;
+    }
+    for (unsigned width : widths)
+      if (Succeeded(hr)) hr = CompareWidth(width, recording, other, otherRecording);
+  } else {
+    for (unsigned width : widths)
+      if (Succeeded(hr)) hr = MeasureWidth(width, recording);
+    if (Succeeded(hr)) hr = MeasurePixelCosts();
+  }
   if (Failed(hr)) {
     std::fprintf(stderr, "%s\n", FormatFailureMessage(hr).c_str());
     return 1;

@@ -383,6 +383,47 @@ TEST_F(SkinFlowsWindowTest, ALibraryChangedElsewhereOrAPetThatWentAwayKeepTheUns
   }
 }
 
+TEST_F(SkinFlowsWindowTest, ADeleteThatCannotBeCommittedLeavesTheSkinAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;  // while the question is open
+    const char* message;
+  };
+  const Case cases[] = {
+      {"another program wrote the library",
+       [this] {
+         SkinCollection other(data_);
+         other.Add(QStringLiteral("别处的猫"), QStringLiteral("classic"), DefaultShape(), {});
+         other.Save();
+       },
+       "皮肤库已更改，请刷新后重试。"},
+      {"the pet quit", [this] { pet_.reset(); }, "无法应用皮肤，请检查桌宠连接和原始花色。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString id = AddPersonal(QStringLiteral("大头猫"), WithHead(1200));
+    answers_.activeSkin = id.toStdString();
+    MainWindow& window = Open();
+    ASSERT_EQ(gallery()->selection()->id, id);
+    std::string written;
+    AnswerNextDialog(QStringLiteral("PrimaryButton"), {}, nullptr, [&] {
+      c.meanwhile();
+      written = FileBytes(LibraryFile());
+    });
+    MenuItem("RemoveItem")->trigger();
+    EXPECT_EQ(window.warningBar()->title(), "操作未完成");
+    EXPECT_EQ(window.warningBar()->message(), c.message);
+    EXPECT_EQ(FileBytes(LibraryFile()), written);
+    if (pet_) EXPECT_TRUE(Commands(*pet_).empty());
+    EXPECT_EQ(gallery()->selection()->id, id);
+    EXPECT_EQ(gallery()->activeSkin(), id);
+    window_.reset();
+    pet_.reset();
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+  }
+}
+
 TEST_F(SkinFlowsWindowTest, AReloadWithUnsavedValuesKeepsThemAndRefusesALibraryChangedOnDisk) {
   MainWindow& window = Open(kOnEditor);
   Find<QSlider>(&window, QStringLiteral("HEAD_SIZE"))->setValue(1200);
