@@ -294,6 +294,7 @@ void ShapeEditorPage::ShowPart() {
     connect(row, &ShapeSliderRow::DragEnded, this, [this](const void* slider) {
       if (dragging_ == slider) dragging_ = nullptr;
       edit_.EndDrag(slider);
+      preview_->DragEnded();
     });
     column->addWidget(row);
   }

@@ -32,6 +32,10 @@ void ShapePreviewLoop::Queue(bool fast) {
   Render();
 }
 
+void ShapePreviewLoop::DragEnded() {
+  if (refine_.isActive()) Queue(false);
+}
+
 void ShapePreviewLoop::Render() {
   const std::optional<Target> target = catalogue_ ? source_() : std::nullopt;
   if (!target) {

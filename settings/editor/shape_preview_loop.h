@@ -39,6 +39,10 @@ class ShapePreviewLoop : public QObject {
   bool attached() const { return catalogue_ != nullptr; }
   // The values changed; `fast` while a slider is being dragged.
   void Queue(bool fast);
+  // The slider was let go: the values rest from now on, so the full-size frame need not wait.
+  void DragEnded();
+  // A full-size frame is waiting for the values to rest.
+  bool refinePending() const { return refine_.isActive(); }
   int lastFullSide() const { return lastFullSide_; }
   int lastRequestSide() const { return lastRequestSide_; }
 

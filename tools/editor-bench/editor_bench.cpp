@@ -6,17 +6,26 @@
 //   purrkey-editor-bench preferences-shots OUTDIR
 //                                         the preferences page in light and dark, in the smallest
 //                                         window and in a tall one
+//   purrkey-editor-bench apply [ROUNDS]  save and apply of a personal skin with a real pet and the
+//                                         settings program it starts: from the key on "保存并应用"
+//                                         to the pet's window showing the new shape, every round
+//                                         after the first (warm)
 // Run it with `taskset -c 0,1` for the two-core figures. It uses the pet program beside it for the
 // previews and a private data folder, and talks to no pet.
 #include <time.h>
 
 #include <QApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QSlider>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 
 #include "tools/settings-bench-support/bench_support.h"
 #include "settings/app/main_window.h"
@@ -24,6 +33,9 @@
 #include "settings/editor/live_preview_view.h"
 #include "settings/editor/shape_editor_page.h"
 #include "settings/editor/shape_preview_loop.h"
+#include "tests/app/pet_process.h"
+#include "tests/app/window_pixels.h"
+#include "tests/settings/app/pet_session_support.h"
 
 namespace {
 
@@ -111,6 +123,76 @@ int Drag(double seconds) {
   return 0;
 }
 
+// Share of the pixels that differ between two pictures of one window.
+double ChangedShare(const WindowPixels& a, const WindowPixels& b) {
+  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 1.0;
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); ++i) changed += a.rgb[i] != b.rgb[i];
+  return static_cast<double>(changed) / static_cast<double>(a.rgb.size());
+}
+
+// The pet's settings program as a person uses it (the pet only takes commands from the settings
+// process it started): "捏脸…" from the pet's menu, then keys. Each round puts the head size at
+// one end of its slider, opens the save dialog and presses its primary button, and times from
+// that key to the pet's window showing the new shape.
+int Apply(int rounds) {
+  PetFolders folders = FreshPetFolders("editor-bench");
+  // A pet that does not follow the keyboard: the keys typed into the settings window would move its paws.
+  std::filesystem::create_directories(folders.data / "Purrkey-GPU");
+  std::ofstream(folders.data / "Purrkey-GPU" / "window.ini") << "[Window]\r\nfollowKeyboard=0\r\n";
+  PetProcess pet(folders, {});
+  const std::optional<std::string> petWindow = WaitForPetWindow(pet.pid(), std::chrono::seconds(60));
+  if (!petWindow) {
+    std::fprintf(stderr, "the pet did not show its window\n");
+    return 1;
+  }
+  const std::optional<SettingsWindowOnScreen> settings =
+      OpenSettingsFromPetMenu(pet.pid(), *petWindow, folders.runtime, kMenuShapeEditor);
+  if (!settings) {
+    std::fprintf(stderr, "the settings program did not open\n");
+    return 1;
+  }
+  const auto keys = [&](const std::string& names) {
+    ShellOutput("xdotool windowactivate --sync " + settings->window + " 2>/dev/null; xdotool windowfocus --sync " +
+                settings->window + " key --delay 60 " + names);
+  };
+  const std::filesystem::path library = folders.data / "Purrkey-GPU" / "SkinLibrary.json";
+  std::this_thread::sleep_for(std::chrono::seconds(8));  // the catalogue, the live cat, the pet at rest
+  std::vector<double> latencies;
+  for (int round = 0; round < rounds; ++round) {
+    keys(round % 2 == 0 ? "End" : "Home");  // the keyboard starts on the head-size slider
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const WindowPixels before = ReadWindowPixels(*petWindow);
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(library, error);
+    keys("ctrl+s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the name dialog is up
+    const double pressed = MonotonicMs();
+    ShellOutput("xdotool key Return");
+    double shown = 0;
+    while (MonotonicMs() - pressed < 10000) {
+      const WindowPixels now = ReadWindowPixels(*petWindow);
+      if (!now.rgb.empty() && ChangedShare(before, now) > 0.04) {
+        shown = MonotonicMs() - pressed;
+        break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (shown == 0 || std::filesystem::last_write_time(library, error) == written) {
+      std::fprintf(stderr, "round %d: the pet did not take the shape or the library was not written\n", round + 1);
+      return 1;
+    }
+    latencies.push_back(shown);
+    std::printf("round %d: %.0f ms\n", round + 1, shown);
+  }
+  std::vector<double> warm(latencies.begin() + 1, latencies.end());
+  std::sort(warm.begin(), warm.end());
+  if (!warm.empty())
+    std::printf("save and apply, key on the dialog's primary button to the pet showing it, warm: median %.0f ms, "
+                "worst %.0f ms over %zu rounds\n", warm[warm.size() / 2], warm.back(), warm.size());
+  return 0;
+}
+
 int Shot(const QString& output, const QString& appearance) {
   const fs::path data = PrivateDataFolder("purrkey-editor-bench");
   SetApplicationFont();
@@ -174,11 +256,12 @@ int main(int argc, char** argv) {
   const QStringList arguments = QApplication::arguments();
   const QString mode = arguments.value(1);
   if (mode == u"drag") return Drag(arguments.size() > 2 ? arguments[2].toDouble() : 5.0);
+  if (mode == u"apply") return Apply(arguments.size() > 2 ? arguments[2].toInt() : 6);
   if (mode == u"shot" && arguments.size() > 3) return Shot(arguments[2], arguments[3]);
   if (mode == u"shots" && arguments.size() > 2) return Shots(arguments[2]);
   if (mode == u"preferences-shot" && arguments.size() > 4)
     return PreferencesShot(arguments[2], arguments[3], arguments[4].toInt());
   if (mode == u"preferences-shots" && arguments.size() > 2) return PreferencesShots(arguments[2]);
-  std::fprintf(stderr, "usage: purrkey-editor-bench drag [SECONDS] | shots OUTDIR | preferences-shots OUTDIR\n");
+  std::fprintf(stderr, "usage: purrkey-editor-bench drag [SECONDS] | apply [ROUNDS] | shots OUTDIR | preferences-shots OUTDIR\n");
   return 2;
 }

@@ -102,7 +102,12 @@ TEST_F(ShapeEditorWindowTest, ADragIsOneUndoStepAndTheLiveCatFollowsIt) {
   EXPECT_EQ(editor()->view()->frame().width(), ShapePreviewLoop::kFastSide) << "a drag asks for small frames";
   head->setSliderPosition(1200);
   const QImage dragged = NextFrame(first);
+  head->setSliderPosition(1210);
+  head->setSliderPosition(1200);
+  EXPECT_TRUE(editor()->preview().refinePending());
   head->setSliderDown(false);
+  // Letting go is the values' rest: the full-size frame is asked for at once.
+  EXPECT_FALSE(editor()->preview().refinePending());
   EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
   EXPECT_EQ(head->accessibleDescription(), "120%");
   // The full-size frame follows once the values rest.

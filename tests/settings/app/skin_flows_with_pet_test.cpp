@@ -34,30 +34,10 @@ class SkinFlowsWithPetTest : public ::testing::Test {
     ShellOutput("xdotool windowactivate --sync " + window + " 2>/dev/null; xdotool windowfocus --sync " + window +
                 " key --delay 120 " + keys);
   }
-  // Waits for the dialog with this title, types the text into it (its name box has the focus with
-  // its text selected) and presses the keys.
   bool AnswerDialog(const std::string& title, const std::string& text, const std::string& keys) {
-    std::string dialog;
-    if (!WaitFor([&] {
-          dialog = ShellOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1");
-          return !dialog.empty();
-        }, 20s))
-      return false;
-    ShellOutput("xdotool windowactivate --sync " + dialog + " 2>/dev/null; xdotool windowfocus --sync " + dialog);
-    std::this_thread::sleep_for(300ms);  // the name box takes the focus once the dialog is up
-    if (!text.empty()) ShellOutput("xdotool type --delay 80 '" + text + "'");
-    ShellOutput("xdotool key --delay 120 " + keys);
-    return WaitFor([&] { return ShellOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty(); }, 20s);
+    return AnswerDialogOnScreen(title, text, keys);
   }
-  // The pet's picture at rest: the pointer parked in the same place each time, longer ago than
-  // the paw stays on the mouse after the pointer stopped (3 s), and two looks alike (no blink).
-  WindowPixels PetPicture() {
-    ShellOutput("xdotool mousemove 0 0");
-    std::this_thread::sleep_for(4s);
-    WindowPixels picture = ReadWindowPixels(*petWindow_);
-    Settle(*petWindow_, picture);
-    return picture;
-  }
+  WindowPixels PetPicture() { return PetPictureAtRest(*petWindow_); }
   // Double-clicks the only tile the gallery shows and returns false when it does not show one.
   bool DoubleClickTheOnlyTile(const std::string& window, std::string* seen) {
     std::vector<TileBox> areas;

@@ -101,3 +101,30 @@ inline std::vector<TileBox> ThumbnailAreas(const WindowPixels& pixels, std::uint
   }
   return areas;
 }
+
+// Waits for the dialog with this title, types the text into it (its name box has the focus with
+// its text selected) and presses the keys; false when the dialog does not come or does not go.
+inline bool AnswerDialogOnScreen(const std::string& title, const std::string& text, const std::string& keys) {
+  using namespace std::chrono_literals;
+  std::string dialog;
+  if (!WaitFor([&] {
+        dialog = ShellOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | head -1");
+        return !dialog.empty();
+      }, 20s))
+    return false;
+  ShellOutput("xdotool windowactivate --sync " + dialog + " 2>/dev/null; xdotool windowfocus --sync " + dialog);
+  std::this_thread::sleep_for(300ms);  // the name box takes the focus once the dialog is up
+  if (!text.empty()) ShellOutput("xdotool type --delay 80 '" + text + "'");
+  ShellOutput("xdotool key --delay 120 " + keys);
+  return WaitFor([&] { return ShellOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty(); }, 20s);
+}
+
+// The pet's picture at rest: the pointer parked in the same place each time, longer ago than the
+// paw stays on the mouse after the pointer stopped (3 s), and two looks alike (no blink).
+inline WindowPixels PetPictureAtRest(const std::string& petWindow) {
+  ShellOutput("xdotool mousemove 0 0");
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  WindowPixels picture = ReadWindowPixels(petWindow);
+  Settle(petWindow, picture);
+  return picture;
+}
