@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool dbus dbus-x11
+  xvfb xauth xdotool dbus dbus-x11 at-spi2-core
   fonts-noto-cjk fonts-dejavu-core fonts-comfortaa
   python3
   desktop-file-utils appstream dpkg-dev file fakeroot

@@ -483,7 +483,6 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     glDisable(GL_SCISSOR_TEST);
     hr = RunBakes(plan.bakes == BakeRun::kAll, frame);
     if (Failed(hr)) return hr;
-    TrimAfterFirstDraws();
   }
   // The layered builds read the body layer, which a resize without a new layout leaves behind.
   const bool bodyLayerFits = bodyLayer_.texture && bodyLayer_.width == static_cast<int>(width_) &&

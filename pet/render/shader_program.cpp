@@ -72,6 +72,10 @@ HRESULT LinkProgram(GLuint vertexShader, GLuint pixelShader, int pixelShaderId, 
   glAttachShader(made.id(), vertexShader);
   glAttachShader(made.id(), pixelShader);
   glLinkProgram(made.id());
+  // The linked program needs neither shader any more; detached, the pixel shader's compiled form
+  // goes with its object instead of staying as long as the program.
+  glDetachShader(made.id(), vertexShader);
+  glDetachShader(made.id(), pixelShader);
   GLint ok = GL_FALSE;
   glGetProgramiv(made.id(), GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {

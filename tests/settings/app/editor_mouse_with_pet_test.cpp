@@ -131,22 +131,23 @@ TEST_F(EditorMouseWithPetTest, DraggingTheHeadSizeSliderMovesTheLiveCatAndUndoTa
   const int y = groove.center().y();
   ShellOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
 
-  // The pointer moves right a pixel every 50 ms while the picture is watched.
+  // One xdotool moves the pointer 8 pixels (more than one step of the slider) every 40 ms for
+  // about 10 s: right 8 times, then back and forth, ending 64 pixels right of the press. The value
+  // changes with every move, so the values never rest for the 120 ms that would bring the
+  // full-size frame: a change seen meanwhile is a live frame of the drag.
+  std::string moves = "xdotool";
+  for (int step = 0; step < 8 + 240; ++step)
+    moves += std::string(" mousemove_relative -- ") + (step >= 8 && step % 2 == 0 ? "-8" : "8") + " 0 sleep 0.04";
   std::atomic<bool> moving{true};
   std::thread drag([&] {
-    for (int step = 0; step < 60; ++step) {
-      ShellOutput("xdotool mousemove_relative 1 0");
-      std::this_thread::sleep_for(50ms);
-    }
+    ShellOutput(moves);
     moving = false;
   });
   bool changedWhileMoving = false;
   while (moving && !changedWhileMoving) changedWhileMoving = ChangedShare(first, Preview()) > 0.01;
   drag.join();
-  const bool changedWhileHeld = changedWhileMoving || WaitFor([&] { return ChangedShare(first, Preview()) > 0.01; }, 30s);
   ShellOutput("xdotool mouseup 1");
-  EXPECT_TRUE(changedWhileHeld) << "the live cat did not change during the drag";
-  EXPECT_TRUE(changedWhileMoving) << "the live cat changed only once the pointer stopped";
+  EXPECT_TRUE(changedWhileMoving) << "the live cat did not change while the pointer moved";
 
   const WindowPixels dragged = SettledPreview();
   const std::optional<double> draggedValue = HeadSize();
