@@ -39,9 +39,7 @@ long PidOfWindow(Display* display, Window window) {
 }
 
 // Viewable children of the root made by pid's X connection: the windows of the client that set
-// _NET_WM_PID to pid on any of its windows (Qt sets it on its group leader only). A program that
-// sets no _NET_WM_PID at all (oneko) is found as the only client with a viewable window that
-// carries none, the measuring tools' own connections having none.
+// _NET_WM_PID to pid on any of its windows (Qt sets it on its group leader only).
 std::set<Window> WindowsOf(Display* display, long pid) {
   Window root = 0, parent = 0;
   Window* children = nullptr;
@@ -49,7 +47,7 @@ std::set<Window> WindowsOf(Display* display, long pid) {
   std::set<Window> found;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return found;
   const XID clientMask = ~kClientResourceBits;
-  std::set<XID> owners, unowned;
+  std::set<XID> owners;
   for (unsigned i = 0; i < count; ++i)
     if (PidOfWindow(display, children[i]) == pid) owners.insert(children[i] & clientMask);
   std::set<Window> viewable;
@@ -59,12 +57,6 @@ std::set<Window> WindowsOf(Display* display, long pid) {
       viewable.insert(children[i]);
   }
   if (children != nullptr) XFree(children);
-  if (owners.empty()) {
-    for (Window window : viewable)
-      if (PidOfWindow(display, window) < 0) unowned.insert(window & clientMask);
-    if (unowned.size() != 1) return found;
-    owners = unowned;
-  }
   for (Window window : viewable)
     if (owners.count(window & clientMask) != 0) found.insert(window);
   return found;

@@ -96,6 +96,24 @@ class SkinFlowsWindowTest : public ::testing::Test {
     window_->ShowPage(Tab::Gallery);
     ASSERT_TRUE(editor()->edit().dirty());
   }
+  // Things that go wrong while a dialog is open: the flow must check for them before it commits.
+  struct BadTurn {
+    const char* what;
+    std::function<void()> meanwhile;
+    const char* message;
+  };
+  std::vector<BadTurn> BadTurns() {
+    return {
+        {"another program wrote the library",
+         [this] {
+           SkinCollection other(data_);
+           other.Add(QStringLiteral("别处的猫"), QStringLiteral("classic"), DefaultShape(), {});
+           other.Save();
+         },
+         "皮肤库已更改，请刷新后重试。"},
+        {"the pet quit", [this] { pet_.reset(); }, "无法应用皮肤，请检查桌宠连接和原始花色。"},
+    };
+  }
   fs::path LibraryFile() const { return data_ / SkinCollection::kFileName; }
 
   fs::path data_ = MakeTempFolder("purrkey-skin-flows-window");
@@ -343,22 +361,7 @@ TEST_F(SkinFlowsWindowTest, PersonalSkinsWhoseBaseIsGoneAreCountedInTheWarning) 
 
 // Each bad turn says what happened, writes nothing and keeps the unsaved values.
 TEST_F(SkinFlowsWindowTest, ALibraryChangedElsewhereOrAPetThatWentAwayKeepTheUnsavedValues) {
-  struct Case {
-    const char* what;
-    std::function<void()> meanwhile;  // while the name dialog is open
-    const char* message;
-  };
-  const Case cases[] = {
-      {"another program wrote the library",
-       [this] {
-         SkinCollection other(data_);
-         other.Add(QStringLiteral("别处的猫"), QStringLiteral("classic"), DefaultShape(), {});
-         other.Save();
-       },
-       "皮肤库已更改，请刷新后重试。"},
-      {"the pet quit", [this] { pet_.reset(); }, "无法应用皮肤，请检查桌宠连接和原始花色。"},
-  };
-  for (const Case& c : cases) {
+  for (const BadTurn& c : BadTurns()) {
     SCOPED_TRACE(c.what);
     MainWindow& window = Open(kOnEditor);
     Find<QSlider>(&window, QStringLiteral("HEAD_SIZE"))->setValue(1200);
@@ -372,7 +375,9 @@ TEST_F(SkinFlowsWindowTest, ALibraryChangedElsewhereOrAPetThatWentAwayKeepTheUns
     EXPECT_EQ(window.warningBar()->title(), "皮肤未保存");
     EXPECT_EQ(window.warningBar()->message(), c.message);
     EXPECT_EQ(FileBytes(LibraryFile()), written);
-    if (pet_) EXPECT_EQ(Commands(*pet_).size(), sentBefore.size()) << "the library is checked before the pet is changed";
+    if (pet_) {
+      EXPECT_EQ(Commands(*pet_).size(), sentBefore.size()) << "the library is checked before the pet is changed";
+    }
     EXPECT_TRUE(editor()->edit().dirty());
     EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
     EXPECT_FALSE(gallery()->selection()->personal());
@@ -384,22 +389,7 @@ TEST_F(SkinFlowsWindowTest, ALibraryChangedElsewhereOrAPetThatWentAwayKeepTheUns
 }
 
 TEST_F(SkinFlowsWindowTest, ADeleteThatCannotBeCommittedLeavesTheSkinAndSaysWhy) {
-  struct Case {
-    const char* what;
-    std::function<void()> meanwhile;  // while the question is open
-    const char* message;
-  };
-  const Case cases[] = {
-      {"another program wrote the library",
-       [this] {
-         SkinCollection other(data_);
-         other.Add(QStringLiteral("别处的猫"), QStringLiteral("classic"), DefaultShape(), {});
-         other.Save();
-       },
-       "皮肤库已更改，请刷新后重试。"},
-      {"the pet quit", [this] { pet_.reset(); }, "无法应用皮肤，请检查桌宠连接和原始花色。"},
-  };
-  for (const Case& c : cases) {
+  for (const BadTurn& c : BadTurns()) {
     SCOPED_TRACE(c.what);
     const QString id = AddPersonal(QStringLiteral("大头猫"), WithHead(1200));
     answers_.activeSkin = id.toStdString();
@@ -414,7 +404,9 @@ TEST_F(SkinFlowsWindowTest, ADeleteThatCannotBeCommittedLeavesTheSkinAndSaysWhy)
     EXPECT_EQ(window.warningBar()->title(), "操作未完成");
     EXPECT_EQ(window.warningBar()->message(), c.message);
     EXPECT_EQ(FileBytes(LibraryFile()), written);
-    if (pet_) EXPECT_TRUE(Commands(*pet_).empty());
+    if (pet_) {
+      EXPECT_TRUE(Commands(*pet_).empty());
+    }
     EXPECT_EQ(gallery()->selection()->id, id);
     EXPECT_EQ(gallery()->activeSkin(), id);
     window_.reset();
