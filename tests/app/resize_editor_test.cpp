@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 // bottom-right corner at 336 x 250, and the editor lifts it by 18 so that its buttons fit.
 constexpr WindowGeometry kStart{1920 - 336 - 18, 1080 - 250 - 18, 336, 250};
 constexpr WindowGeometry kLifted{kStart.x, 1080 - 250 - 36, 336, 250};
+// The editor covers the lifted pet and the strip of buttons below it.
+constexpr WindowGeometry kEditor{kLifted.x, kLifted.y, 336, 250 + 36};
 // The top-left handle dragged 100 left and 74 up grows the pet to 436 logical pixels, its
 // bottom-right corner staying where it was; half way it is 386 wide.
 constexpr WindowGeometry kHalfGrown{kLifted.x + 336 - 386, kLifted.y + 250 - 287, 386, 287};
@@ -61,12 +63,17 @@ class ResizeEditorRun : public ::testing::Test {
     EXPECT_EQ(pet_->Wait(kPatience), 0);
   }
 
-  // Through the pet's menu: the item above the separator before the last one.
+  // Through the pet's menu: the item above the separator before the last one. Returns once the
+  // pet is lifted and the editor stands around it, so that a drag starts on the handle even when a
+  // loaded machine places the windows late.
   std::string OpenEditor() {
     if (!OpenPetMenu(pet_->pid(), window_, kPatience)) return "";
     ShellOutput("xdotool key Up Up Return");
     const std::optional<std::string> editor = WaitForEditorWindow(pet_->pid(), true, kPatience);
-    return editor.value_or("");
+    if (!editor) return "";
+    EXPECT_TRUE(WaitForGeometry(window_, kLifted)) << Describe(GeometryOf(window_));
+    EXPECT_TRUE(WaitForGeometry(*editor, kEditor)) << Describe(GeometryOf(*editor));
+    return *editor;
   }
 
   // Drags the top-left handle 100 left and 74 up, waiting for the pet to follow each step so that
@@ -90,11 +97,7 @@ class ResizeEditorRun : public ::testing::Test {
 };
 
 TEST_F(ResizeEditorRun, EscapePutsThePetBackAndEnterKeepsAndSavesTheNewSize) {
-  const std::string editor = OpenEditor();
-  ASSERT_FALSE(editor.empty()) << "the menu did not open the editor";
-  EXPECT_TRUE(WaitForGeometry(window_, kLifted)) << Describe(GeometryOf(window_));
-  EXPECT_EQ(GeometryOf(editor), (WindowGeometry{kLifted.x, kLifted.y, 336, 250 + 36}));
-
+  ASSERT_FALSE(OpenEditor().empty()) << "the menu did not open the editor";
   DragTopLeftHandle();
   ShellOutput("xdotool key Escape");
   EXPECT_TRUE(WaitForEditorWindow(pet_->pid(), false, kPatience).has_value()) << "Escape left the editor open";

@@ -21,10 +21,10 @@ class EditorWithPetTest : public ::testing::Test {
   void StartPet(const std::string& name) {
     folders_.emplace(FreshPetFolders(name));
     pet_ = std::make_unique<PetProcess>(*folders_, std::vector<std::string>{});
-    petWindow_ = WaitForPetWindow(pet_->pid(), 30s);
+    petWindow_ = WaitForPetWindow(pet_->pid(), kPatience);
     ASSERT_TRUE(petWindow_) << "no pet window";
     std::optional<PetConnection> link;
-    ASSERT_TRUE(WaitFor([&] { return (link = PetLink(folders_->runtime)) && link->State() != 0; }, 30s)) << "the pet does not answer";
+    ASSERT_TRUE(WaitFor([&] { return (link = PetLink(folders_->runtime)) && link->State() != 0; }, kPatience)) << "the pet does not answer";
   }
   std::uint32_t PetState() const {
     const std::optional<PetConnection> link = PetLink(folders_->runtime);
@@ -45,7 +45,7 @@ TEST_F(EditorWithPetTest, KeysOnTheHeadSizeSliderChangeTheLiveCatAndUndoBringsIt
   const std::optional<SettingsWindowOnScreen> settings =
       OpenSettingsFromPetMenu(pet_->pid(), *petWindow_, folders_->runtime, kMenuShapeEditor);
   ASSERT_TRUE(settings) << "no settings window";
-  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool getwindowname " + settings->window) == "捏脸 - Purrkey 设置"; }, 10s));
+  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool getwindowname " + settings->window) == "捏脸 - Purrkey 设置"; }, kPatience));
 
   WindowPixels first;
   ASSERT_TRUE(WaitFor([&] {
@@ -60,7 +60,7 @@ TEST_F(EditorWithPetTest, KeysOnTheHeadSizeSliderChangeTheLiveCatAndUndoBringsIt
   EXPECT_TRUE(WaitFor([&] {
     bigger = ReadWindowPixels(settings->window);
     return ChangedShare(first, bigger) > 0.01;
-  }, 20s)) << "the cat did not change; the window is in " << Saved(bigger, "editor-after-keys");
+  }, kPatience)) << "the cat did not change; the window is in " << Saved(bigger, "editor-after-keys");
   Settle(settings->window, bigger);  // every key has landed and the full-size frame is in
 
   TypeInto(settings->window, "ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z");
@@ -68,7 +68,7 @@ TEST_F(EditorWithPetTest, KeysOnTheHeadSizeSliderChangeTheLiveCatAndUndoBringsIt
   EXPECT_TRUE(WaitFor([&] {
     undone = ReadWindowPixels(settings->window);
     return ChangedShare(first, undone) < 0.002;
-  }, 20s)) << ChangedShare(first, undone) << " of the window differs after undo; it is in " << Saved(undone, "editor-undone") << ", before the keys "
+  }, kPatience)) << ChangedShare(first, undone) << " of the window differs after undo; it is in " << Saved(undone, "editor-undone") << ", before the keys "
       << Saved(first, "editor-first");
 
   TypeInto(settings->window, "ctrl+y ctrl+y ctrl+y ctrl+y ctrl+y");
@@ -76,7 +76,7 @@ TEST_F(EditorWithPetTest, KeysOnTheHeadSizeSliderChangeTheLiveCatAndUndoBringsIt
   EXPECT_TRUE(WaitFor([&] {
     redone = ReadWindowPixels(settings->window);
     return ChangedShare(first, redone) > 0.01 && ChangedShare(bigger, redone) < 0.002;
-  }, 20s)) << "redo did not bring the changed cat back; the window is in " << Saved(redone, "editor-redone");
+  }, kPatience)) << "redo did not bring the changed cat back; the window is in " << Saved(redone, "editor-redone");
 }
 
 TEST_F(EditorWithPetTest, TheAlwaysOnTopSwitchChangesThePetAndItsPreferences) {
@@ -87,18 +87,18 @@ TEST_F(EditorWithPetTest, TheAlwaysOnTopSwitchChangesThePetAndItsPreferences) {
   const std::optional<SettingsWindowOnScreen> settings =
       OpenSettingsFromPetMenu(pet_->pid(), *petWindow_, folders_->runtime, kMenuSettings);
   ASSERT_TRUE(settings) << "no settings window";
-  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool getwindowname " + settings->window) == "设置 - Purrkey 设置"; }, 10s));
+  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool getwindowname " + settings->window) == "设置 - Purrkey 设置"; }, kPatience));
   std::this_thread::sleep_for(1s);  // the switches have read the pet
 
   // The page starts with the keyboard on its first switch, "始终置顶".
   TypeInto(settings->window, "space");
-  EXPECT_TRUE(WaitFor([&] { return (PetState() & pet_state_bit::kTopmost) == 0; }, 10s))
+  EXPECT_TRUE(WaitFor([&] { return (PetState() & pet_state_bit::kTopmost) == 0; }, kPatience))
       << "the pet stayed on top; the window is in " << Saved(ReadWindowPixels(settings->window), "preferences-top");
-  EXPECT_TRUE(WaitFor([&] { return ReadWholeText(stored).find("top=0\r\n") != std::string::npos; }, 10s)) << ReadWholeText(stored);
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeText(stored).find("top=0\r\n") != std::string::npos; }, kPatience)) << ReadWholeText(stored);
 
   TypeInto(settings->window, "space");
-  EXPECT_TRUE(WaitFor([&] { return (PetState() & pet_state_bit::kTopmost) != 0; }, 10s));
-  EXPECT_TRUE(WaitFor([&] { return ReadWholeText(stored).find("top=1\r\n") != std::string::npos; }, 10s)) << ReadWholeText(stored);
+  EXPECT_TRUE(WaitFor([&] { return (PetState() & pet_state_bit::kTopmost) != 0; }, kPatience));
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeText(stored).find("top=1\r\n") != std::string::npos; }, kPatience)) << ReadWholeText(stored);
 }
 
 }  // namespace

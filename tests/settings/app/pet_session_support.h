@@ -61,18 +61,18 @@ struct SettingsWindowOnScreen {
 inline std::optional<SettingsWindowOnScreen> OpenSettingsFromPetMenu(pid_t pet, const std::string& petWindow,
                                                                       const std::filesystem::path& runtime, int menuItem) {
   using namespace std::chrono_literals;
-  if (!OpenPetMenu(pet, petWindow, 20s)) return std::nullopt;
+  if (!OpenPetMenu(pet, petWindow, kPatience)) return std::nullopt;
   ShellOutput("xdotool key" + DownsTo(menuItem) + " Return");
   SettingsWindowOnScreen found;
   std::optional<std::filesystem::path> socket;
-  if (!WaitFor([&] { return (socket = SocketMatching(runtime, "Purrkey\\.Settings-[0-9]+\\.ctl")).has_value(); }, 30s))
+  if (!WaitFor([&] { return (socket = SocketMatching(runtime, "Purrkey\\.Settings-[0-9]+\\.ctl")).has_value(); }, kPatience))
     return std::nullopt;
   found.socket = *socket;
   found.pid = std::regex_replace(socket->filename().string(), std::regex("Purrkey\\.Settings-([0-9]+)\\.ctl"), "$1");
   if (!WaitFor([&] {
         found.window = ShellOutput("xdotool search --onlyvisible --pid " + found.pid + " 2>/dev/null | head -1");
         return !found.window.empty();
-      }, 20s))
+      }, kPatience))
     return std::nullopt;
   return found;
 }

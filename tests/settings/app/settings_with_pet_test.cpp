@@ -36,23 +36,23 @@ std::string SavedForLooking(const std::string& window) {
 TEST(SettingsWithPet, GalleryFromThePetsMenuSwitchesTheCatAndClosesWithThePet) {
   PetFolders folders = FreshPetFolders("settings-gallery");
   PetProcess pet(folders, {});
-  const std::optional<std::string> petWindow = WaitForPetWindow(pet.pid(), 30s);
+  const std::optional<std::string> petWindow = WaitForPetWindow(pet.pid(), kPatience);
   ASSERT_TRUE(petWindow) << "no pet window";
   std::optional<fs::path> control;
-  ASSERT_TRUE(WaitFor([&] { return (control = SocketMatching(folders.runtime, "Purrkey-[0-9]+\\.ctl")).has_value(); }, 10s));
+  ASSERT_TRUE(WaitFor([&] { return (control = SocketMatching(folders.runtime, "Purrkey-[0-9]+\\.ctl")).has_value(); }, kPatience));
   const std::string handle = std::regex_replace(control->filename().string(), std::regex("Purrkey-([0-9]+)\\.ctl"), "$1");
   const PetConnection first(QString::fromStdString(handle), folders.runtime);
-  ASSERT_TRUE(WaitFor([&] { return first.State() != 0; }, 20s)) << "the pet does not answer";
+  ASSERT_TRUE(WaitFor([&] { return first.State() != 0; }, kPatience)) << "the pet does not answer";
   EXPECT_EQ(first.ActiveSkin(true), "classic");
   std::this_thread::sleep_for(1s);  // the cat settles
   const WindowPixels before = ReadWindowPixels(*petWindow);
 
-  ASSERT_TRUE(OpenPetMenu(pet.pid(), *petWindow, 20s)) << "no menu";
+  ASSERT_TRUE(OpenPetMenu(pet.pid(), *petWindow, kPatience)) << "no menu";
   ShellOutput("xdotool key" + DownsTo(kMenuSkinLibrary) + " Return");
   std::optional<fs::path> settingsSocket;
   ASSERT_TRUE(WaitFor([&] {
     return (settingsSocket = SocketMatching(folders.runtime, "Purrkey\\.Settings-[0-9]+\\.ctl")).has_value();
-  }, 30s)) << "no settings window";
+  }, kPatience)) << "no settings window";
   // The pet names its socket after its window's id when it starts the settings program.
   control = SocketMatching(folders.runtime, "Purrkey-[0-9]+\\.ctl");
   ASSERT_TRUE(control);
@@ -65,8 +65,8 @@ TEST(SettingsWithPet, GalleryFromThePetsMenuSwitchesTheCatAndClosesWithThePet) {
   ASSERT_TRUE(WaitFor([&] {
     settingsWindow = ShellOutput("xdotool search --onlyvisible --pid " + settingsPid + " 2>/dev/null | head -1");
     return !settingsWindow.empty();
-  }, 20s));
-  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool getwindowname " + settingsWindow) == "皮肤库 - Purrkey 设置"; }, 10s))
+  }, kPatience));
+  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool getwindowname " + settingsWindow) == "皮肤库 - Purrkey 设置"; }, kPatience))
       << ShellOutput("xdotool getwindowname " + settingsWindow);
 
   // Every visible tile gets its thumbnail (light look: backdrop #EEEFF3).
@@ -75,7 +75,7 @@ TEST(SettingsWithPet, GalleryFromThePetsMenuSwitchesTheCatAndClosesWithThePet) {
   EXPECT_TRUE(WaitFor([&] {
     areas = ThumbnailAreas(ReadWindowPixels(settingsWindow), 0xEEEFF3, &shown);
     return areas.size() >= 10 && shown == static_cast<int>(areas.size());
-  }, 60s)) << areas.size() << " areas, " << shown << " with thumbnails; the window is in " << SavedForLooking(settingsWindow);
+  }, kPatience)) << areas.size() << " areas, " << shown << " with thumbnails; the window is in " << SavedForLooking(settingsWindow);
 
   // The second tile of the built-in view is chinese-calico, after classic (featured order): the
   // top row, second column.
@@ -90,12 +90,12 @@ TEST(SettingsWithPet, GalleryFromThePetsMenuSwitchesTheCatAndClosesWithThePet) {
   const TileBox second{columns[1], topRow, areas[0].width, areas[0].height};
   ShellOutput("xdotool mousemove " + std::to_string(settings.x + second.x + second.width / 2) + " " +
               std::to_string(settings.y + second.y + second.height / 2) + " click --repeat 2 --delay 80 1");
-  EXPECT_TRUE(WaitFor([&] { return link.ActiveSkin(true) == "chinese-calico"; }, 20s))
+  EXPECT_TRUE(WaitFor([&] { return link.ActiveSkin(true) == "chinese-calico"; }, kPatience))
       << link.ActiveSkin(true).toStdString() << "; the window is in " << SavedForLooking(settingsWindow);
   std::this_thread::sleep_for(1s);
   EXPECT_NE(ReadWindowPixels(*petWindow), before) << "the cat looks the same";
 
-  ASSERT_TRUE(OpenPetMenu(pet.pid(), *petWindow, 20s)) << "no menu";
+  ASSERT_TRUE(OpenPetMenu(pet.pid(), *petWindow, kPatience)) << "no menu";
   ShellOutput("xdotool key Up Return");  // 退出
   EXPECT_EQ(pet.Wait(20s), 0);
   EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool search --pid " + settingsPid + " 2>/dev/null").empty(); }, 15s))

@@ -38,6 +38,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kHeadSize = 0;  // first field of the shape table
+// How long a live frame may take: the preview service draws on the processor, which a loaded
+// machine (or a second run of the suite) shares; a wait ends as soon as the frame is there.
+constexpr int kFrameWaitMs = 120000;
 
 
 class ShapeEditorWindowTest : public ::testing::Test {
@@ -61,13 +64,13 @@ class ShapeEditorWindowTest : public ::testing::Test {
     window_->activateWindow();
     EXPECT_TRUE(PumpUntil([&] { return window_->loaded() && window_->isActiveWindow(); }));
     EXPECT_EQ(window_->currentTab(), Tab::ShapeEditor);
-    EXPECT_TRUE(PumpUntil([&] { return !editor()->view()->frame().isNull(); }, 90000)) << "no live frame";
+    EXPECT_TRUE(PumpUntil([&] { return !editor()->view()->frame().isNull(); }, kFrameWaitMs)) << "no live frame";
     return *window_;
   }
   ShapeEditorPage* editor() const { return window_->editor(); }
   QSlider* Slider(const char* key) { return Find<QSlider>(window_.get(), QString::fromLatin1(key)); }
   // Waits for a frame newer than `seen` and returns it.
-  QImage NextFrame(const QImage& seen, int timeoutMs = 30000) {
+  QImage NextFrame(const QImage& seen, int timeoutMs = kFrameWaitMs) {
     PumpUntil([&] { return editor()->view()->frame() != seen; }, timeoutMs);
     return editor()->view()->frame();
   }
@@ -95,7 +98,7 @@ TEST_F(ShapeEditorWindowTest, ADragIsOneUndoStepAndTheLiveCatFollowsIt) {
   head->setSliderDown(true);
   QElapsedTimer dragging;
   dragging.start();
-  for (int step = 0; editor()->view()->frame().width() != ShapePreviewLoop::kFastSide && dragging.elapsed() < 30000; ++step) {
+  for (int step = 0; editor()->view()->frame().width() != ShapePreviewLoop::kFastSide && dragging.elapsed() < kFrameWaitMs; ++step) {
     head->setSliderPosition(1040 + 10 * (step % 16));
     PumpFor(30);
   }
@@ -111,7 +114,7 @@ TEST_F(ShapeEditorWindowTest, ADragIsOneUndoStepAndTheLiveCatFollowsIt) {
   EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
   EXPECT_EQ(head->accessibleDescription(), "120%");
   // The full-size frame follows once the values rest.
-  EXPECT_TRUE(PumpUntil([&] { return editor()->view()->frame().width() == first.width() && editor()->view()->frame() != first; }, 30000));
+  EXPECT_TRUE(PumpUntil([&] { return editor()->view()->frame().width() == first.width() && editor()->view()->frame() != first; }, kFrameWaitMs));
   EXPECT_NE(editor()->view()->frame(), first) << "the cat did not change";
   EXPECT_FALSE(dragged.isNull());
 

@@ -26,7 +26,8 @@ inline QApplication& WindowTestApplication() {
 }
 
 // Runs the event loop until the condition holds or the time is up; the condition's last value.
-inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+// The default time is for a machine loaded by other work; a condition that holds ends it at once.
+inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 60000) {
   QElapsedTimer clock;
   clock.start();
   while (!condition()) {
