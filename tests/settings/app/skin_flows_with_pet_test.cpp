@@ -38,6 +38,12 @@ class SkinFlowsWithPetTest : public ::testing::Test {
     return AnswerDialogOnScreen(title, text, keys);
   }
   WindowPixels PetPicture() { return PetPictureAtRest(*petWindow_); }
+  // The pet's picture at rest once it has left `before` by far more than its tail sway or a blink
+  // change: on a loaded machine a new skin can take seconds to show (its first use compiles shaders).
+  WindowPixels PetPictureChangedFrom(const WindowPixels& before) {
+    WaitFor([&] { return ChangedShare(before, ReadWindowPixels(*petWindow_)) > 0.1; }, 90s);
+    return PetPicture();
+  }
   // Double-clicks the only tile the gallery shows and returns false when it does not show one.
   bool DoubleClickTheOnlyTile(const std::string& window, std::string* seen) {
     std::vector<TileBox> areas;
@@ -74,7 +80,7 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   ASSERT_TRUE(WaitFor([&] { return ActiveSkin().startsWith("user:"); }, 20s)) << ActiveSkin().toStdString();
   const QString personal = ActiveSkin();
   EXPECT_NE(Library().find("\"Bighead\""), std::string::npos) << Library();
-  const WindowPixels bighead = PetPicture();
+  const WindowPixels bighead = PetPictureChangedFrom(classic);
   EXPECT_GT(ChangedShare(classic, bighead), 0.01) << "the pet kept its shape; it is in " << Saved(bighead, "flows-pet-bighead");
 
   // Another skin on the pet, found by the search box.
@@ -83,13 +89,13 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   std::string seen;
   ASSERT_TRUE(DoubleClickTheOnlyTile(settings->window, &seen)) << "the search did not show one tile: " << seen;
   ASSERT_TRUE(WaitFor([&] { return ActiveSkin() == "chinese-calico"; }, 20s)) << ActiveSkin().toStdString() << " " << seen;
-  const WindowPixels calico = PetPicture();
+  const WindowPixels calico = PetPictureChangedFrom(bighead);
 
   // With the search cleared the gallery is back on the personal view, the new skin its one tile.
   Keys(settings->window, "ctrl+f BackSpace");
   ASSERT_TRUE(DoubleClickTheOnlyTile(settings->window, &seen)) << "the personal view does not show one tile: " << seen;
   ASSERT_TRUE(WaitFor([&] { return ActiveSkin() == personal; }, 20s)) << ActiveSkin().toStdString() << " " << seen;
-  const WindowPixels again = PetPicture();
+  const WindowPixels again = PetPictureChangedFrom(calico);
   EXPECT_LT(ChangedShare(bighead, again), ChangedShare(calico, again) / 4)
       << "the pet does not show the saved skin; it is in " << Saved(again, "flows-pet-again") << ", saved as "
       << Saved(bighead, "flows-pet-bighead") << ", calico " << Saved(calico, "flows-pet-calico");
@@ -105,7 +111,7 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   ASSERT_TRUE(AnswerDialog("删除自定义皮肤？", "", "shift+Tab space"));
   EXPECT_TRUE(WaitFor([&] { return ActiveSkin() == "classic"; }, 20s)) << ActiveSkin().toStdString();
   EXPECT_EQ(Library().find("\"Roundhead\""), std::string::npos) << Library();
-  const WindowPixels back = PetPicture();
+  const WindowPixels back = PetPictureChangedFrom(bighead);
   EXPECT_LT(ChangedShare(classic, back), ChangedShare(bighead, back) / 4)
       << "the pet is not back on its own shape; it is in " << Saved(back, "flows-pet-back");
 }
