@@ -30,6 +30,7 @@ constexpr int kCoatPanelsUnit = 7;
 constexpr int kLimbPanelsUnit = 8;
 constexpr int kHindPanelsUnit = 9;
 constexpr int kForegroundUnit = 10;
+constexpr int kBodyLayerUnit = 11;
 constexpr int kLegLayerSamplerUnit = 3;
 
 constexpr int kFixedShaderIds[4] = {203, 204, 205, 206};
@@ -128,6 +129,16 @@ std::string GlString(GLenum name) {
   return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
+// The normal scene's shaders, in the order of the renderer's scene builds; -1 for any other.
+int SceneBuildRow(int id) {
+  switch (id) {
+    case 204: return 0;
+    case 208: return 1;
+    case 211: case 212: return id - 209;
+    default: return -1;
+  }
+}
+
 }  // namespace
 
 ShaderFileReader ProgramShaderFiles() { return [](const std::string& name) { return LoadProgramResource(name); }; }
@@ -189,7 +200,7 @@ HRESULT PetRenderer::InitDevice() {
   glBindBufferBase(GL_UNIFORM_BUFFER, 1, layersBlock_.id());
   glBindBufferBase(GL_UNIFORM_BUFFER, 2, skinBlock_.id());
   glBindSampler(kLegLayerSamplerUnit, borderSampler_.id());
-  for (int unit : {2, 3, 4, 5, kCoatMapUnit, kForegroundUnit}) BindEmpty2D(unit);
+  for (int unit : {2, 3, 4, 5, kCoatMapUnit, kForegroundUnit, kBodyLayerUnit}) BindEmpty2D(unit);
   for (int unit : {kCoatPanelsUnit, kLimbPanelsUnit, kHindPanelsUnit})
     BindTexture(unit, GL_TEXTURE_2D_ARRAY, emptyArray_.id());
   glDisable(GL_BLEND);
@@ -216,7 +227,11 @@ HRESULT PetRenderer::LoadFixedShaders() {
   return S_OK;
 }
 
-GlObject* PetRenderer::ProgramSlot(int id) {
+GlObject* PetRenderer::ProgramSlot(int id, SceneBuild build) {
+  if (build != kSceneGeneral) {
+    const int row = SceneBuildRow(id);
+    return row >= 0 ? &sceneBuilds_[row][build - 1] : nullptr;
+  }
   switch (id) {
     case 203: case 204: case 205: case 206: return &fixedPrograms_[id - 203];
     case 208: case 209: case 210: return &panelPrograms_[id - 208];
@@ -226,22 +241,26 @@ GlObject* PetRenderer::ProgramSlot(int id) {
   }
 }
 
-GLuint PetRenderer::Program(int id) const {
-  return const_cast<PetRenderer*>(this)->ProgramSlot(id)->id();
+GLuint PetRenderer::Program(int id, SceneBuild build) const {
+  return const_cast<PetRenderer*>(this)->ProgramSlot(id, build)->id();
 }
 
 bool PetRenderer::IsShaderLoaded(int id) const {
   if (id == 201 || id == 202) return static_cast<bool>(vertexShaders_[id - 201]);
-  GlObject* slot = const_cast<PetRenderer*>(this)->ProgramSlot(id);
-  return slot != nullptr && static_cast<bool>(*slot);
+  auto* self = const_cast<PetRenderer*>(this);
+  for (SceneBuild build : {kSceneGeneral, kSceneLayered, kSceneLayeredBakedMouse, kSceneBodyBake}) {
+    GlObject* slot = self->ProgramSlot(id, build);
+    if (slot != nullptr && *slot) return true;
+  }
+  return false;
 }
 
-HRESULT PetRenderer::LoadShader(int id) {
-  GlObject* slot = ProgramSlot(id);
+HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
+  GlObject* slot = ProgramSlot(id, build);
   if (slot == nullptr) return E_INVALIDARG;
   if (*slot) return S_OK;
   GlObject pixelShader;
-  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader);
+  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build));
   if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
   ReturnFreedMemory();  // the compiler's working memory
   compiledSinceTrim_ = true;
@@ -348,10 +367,12 @@ void PetRenderer::BindLayerTextures() {
   for (int k = 0; k < 4; ++k) BindTexture(kBackLayerUnit + k, GL_TEXTURE_2D, layers_[k].texture.id());
 }
 
-HRESULT PetRenderer::RunBakes(bool full) {
+HRESULT PetRenderer::RunBakes(bool full, const Frame& frame) {
   composite_.foregroundValid = false;
   composite_.armed = false;
+  bakedMouse_ = BakedMouse{};
   for (int unit = kBackLayerUnit; unit <= kMouseLayerUnit; ++unit) BindEmpty2D(unit);
+  if (full) BindEmpty2D(kBodyLayerUnit);
   const int bakeShader = BakeShaderFor(state_.coatPanels);
   if (const HRESULT hr = LoadShader(bakeShader); Failed(hr)) return hr;
   const GLuint bake = Program(bakeShader);
@@ -365,15 +386,34 @@ HRESULT PetRenderer::RunBakes(bool full) {
     if (Failed(hr)) return hr;
     DrawPass(layers_[k].framebuffer.id(), bake, width, height, kBakePassNames[k], false);
   }
+  if (full) {
+    if (const HRESULT hr = BakeBody(); Failed(hr)) return hr;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   BindLayerTextures();
+  BindTexture(kBodyLayerUnit, GL_TEXTURE_2D, bodyLayer_.texture.id());
   HRESULT hr = TakeGlError();
   if (Failed(hr)) return hr;
   state_.bakesDirty = false;
+  bakedMouse_ = BakedMouseOf(frame);  // every run bakes the mouse
   return S_OK;
 }
 
-HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty) {
+// The body's layer is drawn by the body build of the scene program itself, over the whole window
+// (the partial flag gives the whole-window quad), so it holds what that scene would compute.
+HRESULT PetRenderer::BakeBody() {
+  const int scene = ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels);
+  HRESULT hr = LoadShader(scene, kSceneBodyBake);
+  if (Succeeded(hr))
+    hr = EnsureLayerTarget(bodyLayer_, static_cast<int>(width_), static_cast<int>(height_), GL_RGBA32F);
+  if (Succeeded(hr)) hr = UpdateLayers(0, false, true, state_.layered);
+  if (Failed(hr)) return hr;
+  DrawPass(bodyLayer_.framebuffer.id(), Program(scene, kSceneBodyBake), static_cast<int>(width_),
+           static_cast<int>(height_), kBodyBakePassName, true);
+  return S_OK;
+}
+
+HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build) {
   composite_.foregroundValid = false;
   Frame tailless = frame;
   tailless.nativeTailMeta.x = -1;
@@ -382,8 +422,9 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty) {
   BindEmpty2D(kBackLayerUnit);
   const Int4 region = ForegroundRegion(static_cast<int>(width_), static_cast<int>(height_), dirty);
   SetScissor(region);
-  DrawPass(tailForeground_.framebuffer.id(), Program(ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels)),
-           static_cast<int>(width_), static_cast<int>(height_), kTailForegroundPassName, true);
+  const GLuint scene = Program(ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels), build);
+  DrawPass(tailForeground_.framebuffer.id(), scene, static_cast<int>(width_), static_cast<int>(height_),
+           kTailForegroundPassName, true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   BindTexture(kBackLayerUnit, GL_TEXTURE_2D, layers_[0].texture.id());
   SetScissor(dirty);
@@ -396,7 +437,7 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty) {
   return S_OK;
 }
 
-HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, bool& drawn) {
+HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, bool& drawn) {
   drawn = false;
   const TailCompositeStep step = DecideTailComposite(composite_, frame, dirty);
   if (step == TailCompositeStep::kPartialScene) return S_OK;
@@ -408,7 +449,7 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, boo
       composite_.disabled = true;
       return S_OK;
     }
-    if (Succeeded(hr)) hr = RenderForeground(frame, dirty);
+    if (Succeeded(hr)) hr = RenderForeground(frame, dirty, build);
     if (Failed(hr)) return hr;
   }
   composite_.armed = false;
@@ -438,13 +479,20 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   const FramePlan plan = PlanFrame(frame, static_cast<int>(width), static_cast<int>(height), presentType,
                                    changeClass, mouseSettled, state_, tight);
 
-  hr = LoadShader(plan.sceneShader);  // also the tail foreground's: both draw variant 0
-  if (Failed(hr)) return hr;
   if (plan.bakes != BakeRun::kNone) {
     glDisable(GL_SCISSOR_TEST);
-    hr = RunBakes(plan.bakes == BakeRun::kAll);
+    hr = RunBakes(plan.bakes == BakeRun::kAll, frame);
     if (Failed(hr)) return hr;
   }
+  // The layered builds read the body layer, which a resize without a new layout leaves behind.
+  const bool bodyLayerFits = bodyLayer_.texture && bodyLayer_.width == static_cast<int>(width_) &&
+                             bodyLayer_.height == static_cast<int>(height_);
+  const SceneBuild build = plan.variant == kVariantNormal
+                               ? SceneBuildFor(frame, state_.layered && bodyLayerFits, bakedMouse_)
+                               : kSceneGeneral;
+  hr = LoadShader(plan.sceneShader, build);  // also the tail foreground's: both draw variant 0
+  if (Failed(hr)) return hr;
+  const GLuint scene = Program(plan.sceneShader, build);
   hr = UpdateLayers(0, plan.variant == kVariantScratch, plan.partial, state_.layered);
   if (Failed(hr)) return hr;
   if (plan.partial)
@@ -456,7 +504,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (plan.partial) {
     SetScissor(plan.boxes.boxes[0]);
     if (plan.tryTailComposite) {
-      hr = TryTailComposite(frame, plan.dirty, composited);
+      hr = TryTailComposite(frame, plan.dirty, build, composited);
       if (Failed(hr)) return hr;
     } else {
       composite_.armed = false;
@@ -470,7 +518,6 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     composite_.armed = false;
   }
   if (!composited) {
-    const GLuint scene = Program(plan.sceneShader);
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
       if (plan.partial) SetScissor(plan.boxes.boxes[box]);
@@ -488,7 +535,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (timing_ != nullptr) ++timing_->frames;
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
-                           plan.partial ? plan.boxes.count : 0, composited, true};
+                           plan.partial ? plan.boxes.count : 0, composited, true, build};
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
   TrimAfterFirstDraws();
   return hr;

@@ -14,6 +14,7 @@
 #include "pet/behaviour/frame_renderer.h"
 #include "pet/render/gl_objects.h"
 #include "pet/render/logic/partial_redraw.h"
+#include "pet/render/logic/scene_specialisation.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/logic/tail_composite.h"
 #include "pet/render/shader_source.h"
@@ -39,6 +40,7 @@ struct FrameReport {
   int boxCount = 0;  // boxes the partial scene was shaded in
   bool composited = false;  // the tail composite drew the frame
   bool rendered = false;    // false when an unchanged frame was skipped
+  SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
 };
 
 // Reads shader files from the program's resources.
@@ -122,11 +124,11 @@ class PetRenderer : public FrameRenderer {
   explicit PetRenderer(std::unique_ptr<GlSurface> surface, ShaderFileReader shaderFiles);
   HRESULT InitDevice();
   HRESULT LoadFixedShaders();
-  HRESULT LoadShader(int id);
+  HRESULT LoadShader(int id, SceneBuild build = kSceneGeneral);
   HRESULT LoadPanelShaders();
   void TrimAfterFirstDraws();
-  GlObject* ProgramSlot(int id);
-  GlName Program(int id) const;
+  GlObject* ProgramSlot(int id, SceneBuild build = kSceneGeneral);
+  GlName Program(int id, SceneBuild build = kSceneGeneral) const;
 
   // As the public RenderFrame; a partial frame shades only inside the tight boxes when given.
   HRESULT RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType, int changeClass,
@@ -135,9 +137,12 @@ class PetRenderer : public FrameRenderer {
   HRESULT UploadFrame(const Frame& frame);
   HRESULT UpdateLayers(int passIndex, bool scratch, bool partial, bool layered);
   void DrawPass(GlName framebuffer, GlName program, int width, int height, const char* name, bool layerQuad);
-  HRESULT RunBakes(bool full);
-  HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, bool& drawn);
-  HRESULT RenderForeground(const Frame& frame, const Int4& dirty);
+  // frame: the block the bakes draw from (uploaded).
+  HRESULT RunBakes(bool full, const Frame& frame);
+  HRESULT BakeBody();
+  // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
+  HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, bool& drawn);
+  HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
   // changed: where the frame differs from the last one presented; null for anywhere.
   HRESULT Present(const ChangeBoxes* changed);
   void SetScissor(const Int4& rect);
@@ -172,14 +177,17 @@ class PetRenderer : public FrameRenderer {
   GlObject panelPrograms_[3];   // 208, 209, 210
   GlObject defaultShapePrograms_[2];  // 211, 212 by the coat-panel flag
   GlObject compositeProgram_;   // 213
+  GlObject sceneBuilds_[4][kSceneBuildCount - 1];  // 204, 208, 211, 212 built for layered frames
 
   LayerTarget layers_[4];
   LayerTarget tailForeground_;
+  LayerTarget bodyLayer_;  // window-sized: the body's fill colour and distance
   TailCompositeState composite_;
   Int4 layersCpu_[5]{};       // nativeStage, layerRects[4]
   Int4 layersUploaded_[5]{};
   bool layersUploadedOnce_ = false;
   RenderState state_;  // what the frame planner needs to know of the renderer
+  BakedMouse bakedMouse_;  // what the resting-mouse layer holds
 
   GlObject coatMap_;
   GlObject coatPanelsTexture_;

@@ -25,7 +25,8 @@ struct SamplerUnit {
 
 constexpr SamplerUnit kSamplers[] = {{"backLayer", 2},  {"legLayer", 3},   {"boardLayerTex", 4},
                                      {"mouseLayer", 5}, {"coatMap", 6},    {"coatPanels", 7},
-                                     {"limbPanels", 8}, {"hindPanels", 9}, {"foregroundLayer", 10}};
+                                     {"limbPanels", 8}, {"hindPanels", 9}, {"foregroundLayer", 10},
+                                     {"bodyLayer", 11}};
 
 // The info log of a shader or a program, read through the matching pair of GL queries.
 std::string InfoLog(GLuint object, PFNGLGETSHADERIVPROC lengthQuery, PFNGLGETSHADERINFOLOGPROC logQuery) {
@@ -45,9 +46,10 @@ int VertexShaderFor(int pixelShaderId) {
   }
 }
 
-HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, GlObject& shader) {
+HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, GlObject& shader,
+                      const char* defines) {
   std::string source;
-  HRESULT hr = BuildShaderSource(read, id, stage, source);
+  HRESULT hr = BuildShaderSource(read, id, stage, source, defines);
   if (Failed(hr)) return hr;
   GlObject made(GlKind::kShader, glCreateShader(stage == ShaderStage::kVertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER));
   if (!made) return TakeGlError() == E_OUTOFMEMORY ? E_OUTOFMEMORY : E_FAIL;

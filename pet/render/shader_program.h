@@ -7,8 +7,10 @@
 
 int VertexShaderFor(int pixelShaderId);
 
-// Compile failures are E_INVALIDARG, with the compiler's log written to standard error.
-HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, GlObject& shader);
+// Compile failures are E_INVALIDARG, with the compiler's log written to standard error. defines:
+// lines put in front of the source (a build of the shader).
+HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, GlObject& shader,
+                      const char* defines = "");
 
 // Links the pair, binds the Frame, Layers and Skin blocks to binding points 0, 1, 2 and the
 // texture samplers to their units. A block whose size differs from the CPU's copy fails the link.

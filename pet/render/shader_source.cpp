@@ -36,9 +36,11 @@ HRESULT Expand(const ShaderFileReader& read, const std::string& name, std::set<s
 
 }  // namespace
 
-HRESULT BuildShaderSource(const ShaderFileReader& read, int id, ShaderStage stage, std::string& source) {
+HRESULT BuildShaderSource(const ShaderFileReader& read, int id, ShaderStage stage, std::string& source,
+                          const char* defines) {
   std::string out = "#version 330 core\n";
   out += stage == ShaderStage::kVertex ? "#define PURRKEY_VERTEX_SHADER 1\n" : "#define PURRKEY_PIXEL_SHADER 1\n";
+  out += defines;
   std::set<std::string> seen;
   HRESULT hr = Expand(read, "prelude.glsl", seen, out);
   if (Succeeded(hr)) hr = Expand(read, std::to_string(id) + ".glsl", seen, out);

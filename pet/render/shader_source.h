@@ -1,6 +1,7 @@
 #pragma once
-// GLSL text of a numbered pet shader: the prelude, the stage define, then the shader file with
-// its `#include "name.glsl"` lines replaced by those files (each file at most once).
+// GLSL text of a numbered pet shader: the stage define and any further defines of the build, the
+// prelude, then the shader file with its `#include "name.glsl"` lines replaced by those files
+// (each file at most once).
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,4 +16,5 @@ enum class ShaderStage { kVertex, kPixel };
 // The HRESULT of a shader file that is not there (ERROR_RESOURCE_NAME_NOT_FOUND).
 constexpr HRESULT kShaderFileMissing = HResultFromWin32(1814);
 
-HRESULT BuildShaderSource(const ShaderFileReader& read, int id, ShaderStage stage, std::string& source);
+HRESULT BuildShaderSource(const ShaderFileReader& read, int id, ShaderStage stage, std::string& source,
+                          const char* defines = "");

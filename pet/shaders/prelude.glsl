@@ -71,6 +71,7 @@ uniform sampler2DArray coatPanels;    // unit 7
 uniform sampler2DArray limbPanels;    // unit 8
 uniform sampler2DArray hindPanels;    // unit 9
 uniform sampler2D foregroundLayer;    // unit 10: window-sized, same rows as the frame
+uniform sampler2D bodyLayer;          // unit 11: window-sized, same rows: body fill colour, distance
 
 vec4 LoadTexel(sampler2D layer, ivec2 texel) {
   ivec2 size = textureSize(layer, 0);

@@ -16,12 +16,9 @@ vec3 CheekColour() { return SkinOr(skinCheek, kCream); }
 // Signed distance to the body's contour (its outline runs along the zero line).
 float BodyDistance(vec2 q, float p, int steps) { return PathDistance(1, BodyTablePoint(q), p, steps); }
 
-// Body with its outline, then the belly patch; d is BodyDistance at q.
-void PaintBody(inout vec4 acc, vec2 q, float d, float p, int steps, vec3 fur) {
-  if (d > 12.0) return;
+// The body's fill colour at q, the belly patch in it; d is BodyDistance at q.
+vec3 BodyFill(vec2 q, float d, float p, int steps, vec3 fur) {
   vec2 t = BodyTablePoint(q);
-  float fill = Cover(d + 4.75, p);
-  float outline = Cover(d - 4.35, p);
   // a touch darker towards the lower right, where the body turns away from the light
   vec3 colour = CoatColour(fur, BodyCoat(t)) * SoftLight(t, vec2(835.0, 520.0), vec2(125.0, 190.0));
   colour *= 1.0 - 0.05 * Smooth01(1.0 - (-d - 4.75) / 26.0) * Smooth01((t.x - 835.0) / 90.0 + 0.4);
@@ -29,9 +26,19 @@ void PaintBody(inout vec4 acc, vec2 q, float d, float p, int steps, vec3 fur) {
   vec3 bellyColour = BellyColour();
   if (BellyMap()) bellyColour = CoatColour(bellyColour, BodyCoat(t));
   bellyColour *= SoftLight(t, vec2(835.0, 560.0), vec2(80.0, 130.0));
-  colour = mix(colour, bellyColour, belly);
-  Paint(acc, kOutline, outline);
-  Paint(acc, Grain(colour, q), fill);
+  return Grain(mix(colour, bellyColour, belly), q);
+}
+
+// Body with its outline, from its distance d and fill colour.
+void PaintBodyWith(inout vec4 acc, float d, vec3 fill, float p) {
+  if (d > 12.0) return;
+  Paint(acc, kOutline, Cover(d - 4.35, p));
+  Paint(acc, fill, Cover(d + 4.75, p));
+}
+
+void PaintBody(inout vec4 acc, vec2 q, float d, float p, int steps, vec3 fur) {
+  if (d > 12.0) return;
+  PaintBodyWith(acc, d, BodyFill(q, d, p, steps, fur), p);
 }
 
 // Hind foot colours: with a skin that sets them, the foot fades from its base colour to the tip

@@ -10,29 +10,51 @@ vec4 LayerTexel(sampler2D layer, ivec4 rect, ivec2 pixel) {
   return InRect(pixel, rect) ? LoadTexel(layer, pixel - rect.xy) : vec4(0.0);
 }
 
+// The renderer builds this scene with PURRKEY_LAYERS_VALID when it draws with valid layers (the body
+// then comes from its layer too), and adds PURRKEY_BAKED_MOUSE_MATCHES when it knows the baked mouse
+// matches the drawn one: on a software rasteriser every branch is paid for, taken or not, so the
+// live fallbacks then go. Built with PURRKEY_BAKE_BODY it fills that body layer instead.
+bool LayersValid() {
+#ifdef PURRKEY_LAYERS_VALID
+  return true;
+#else
+  return nativeStage.z != 0;
+#endif
+}
+
 // Integer pixel offset of the drawn mouse, and whether the baked mouse (row 0 of its layer holds the
 // sub-pixel phase it was drawn at) can stand in for it.
 bool BakedMouseUsable(out ivec2 shift) {
   vec2 d = nativeCamera.x * MouseOffset();
   vec2 whole = floor(d);
   shift = ivec2(whole);
+#ifdef PURRKEY_BAKED_MOUSE_MATCHES
+  return true;
+#else
   vec2 stored = texelFetch(mouseLayer, ivec2(0, 0), 0).xy;
   return all(lessThanEqual(abs(d - whole - stored), vec2(0.0005))) && all(lessThanEqual(MouseButtons(), vec2(0.0)));
+#endif
 }
 
 vec4 ScenePixel(vec2 px) {
   vec2 q = StageFromPixel(px);
   float p = StagePixelSize();
   int steps = CurveSteps();
-  bool layered = nativeStage.z != 0;
+  bool layered = LayersValid();
   ivec2 pixel = ivec2(floor(px));
   vec3 fur = FurColour();
   vec4 acc = vec4(0.0);
   // The tail composite's foreground has no tail (drawn length -1) and no shadow (backLayer unbound).
   acc = layered ? LayerTexel(backLayer, layerRects[0], pixel) : GroundShadow(q, p, steps);
   if (nativeTailMeta.x >= 0.0) acc = TailOver(acc, q, p, steps);
+#ifdef PURRKEY_LAYERS_VALID
+  vec4 cached = texelFetch(bodyLayer, ivec2(gl_FragCoord.xy), 0);
+  float body = cached.w;
+  PaintBodyWith(acc, body, cached.rgb, p);
+#else
   float body = BodyDistance(q, p, steps);
   PaintBody(acc, q, body, p, steps, fur);
+#endif
   if (layered) PaintPremultiplied(acc, LayerTexel(legLayer, layerRects[1], pixel));
   else PaintHindLegs(acc, q, p, steps, fur);
   if (layered && !KeyboardNeedsLive(q)) PaintPremultiplied(acc, LayerTexel(boardLayerTex, layerRects[2], pixel));
@@ -43,7 +65,8 @@ vec4 ScenePixel(vec2 px) {
     ivec2 at = pixel - shift;
     if (InRect(at, rect)) PaintPremultiplied(acc, LoadTexel(mouseLayer, at - rect.xy + ivec2(0, 1)));
   } else {
-    vec2 m = CameraFromPixel(px) - kMouseHome - MouseOffset();
+    // from the stage point, so that the builds without this branch map pixels the same way
+    vec2 m = CameraFromStage(q) - kMouseHome - MouseOffset();
     PaintPremultiplied(acc, ComputerMouse(m, 0.7 / nativeCamera.x, steps, MouseButtons()));
   }
   Paw left = ScenePaw(0), right = ScenePaw(1);
@@ -56,7 +79,18 @@ vec4 ScenePixel(vec2 px) {
   return acc;
 }
 
+#ifdef PURRKEY_BAKE_BODY
+// The body layer: the body's distance and fill colour at every pixel, as the scene computes them.
+void main() {
+  vec2 q = StageFromPixel(PixelTopLeft());
+  float p = StagePixelSize();
+  int steps = CurveSteps();
+  float d = BodyDistance(q, p, steps);
+  fragColor = vec4(BodyFill(q, d, p, steps, FurColour()), d);
+}
+#else
 void main() {
   vec4 colour = ScenePixel(PixelTopLeft());
   fragColor = colour.a <= 0.00001 ? vec4(0.0) : colour;
 }
+#endif

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "pet/behaviour/key_cell_projection.h"
 #include "pet/render/logic/change_boxes.h"
 #include "renderer_fixture.h"
 
@@ -50,16 +49,9 @@ class PartialBoxes : public ::testing::Test {
     EXPECT_EQ(differing, 0);
   }
 
-  // The cat's left paw over the key at (column, row centre), lowered by `down` camera units
-  // towards it and dipping it by `dip`.
   Frame Striking(float column, float row, float down, float dip) const {
     Frame f = base_;
-    const CameraPoint desk = ProjectKeyCell(column, row);
-    const float x = static_cast<float>(desk.x), y = static_cast<float>(desk.y);
-    f.handData[0] = Float4{x, y - 30 + down, 1, 1};
-    f.handData[1] = Float4{column, row, dip, 0};
-    f.handData[2] = Float4{x, y, 0.9f, 0};
-    f.keyFocus = Float4{x, y, 1, 0};
+    StrikeKey(f, column, row, down, dip);
     return f;
   }
 

@@ -16,6 +16,7 @@ const std::string kBake0 = "Purrkey / Bake ground shadow";
 const std::string kBake1 = "Purrkey / Bake hind legs";
 const std::string kBake2 = "Purrkey / Bake keyboard";
 const std::string kBake3 = "Purrkey / Bake resting mouse";
+const std::string kBakeBody = "Purrkey / Bake body";
 const std::string kScene = "Purrkey / Scene";
 const std::string kPartial = "Purrkey / Partial scene";
 const std::string kScratch = "Purrkey / Scratch scene";
@@ -69,7 +70,7 @@ class RenderPasses : public ::testing::Test {
 };
 
 TEST_F(RenderPasses, FirstFrameBakesEveryLayerAndDrawsEverything) {
-  EXPECT_EQ(Render(frame_, kRenderAndPresent, kChangeHead), (Passes{kBake0, kBake1, kBake2, kBake3, kScene}));
+  EXPECT_EQ(Render(frame_, kRenderAndPresent, kChangeHead), (Passes{kBake0, kBake1, kBake2, kBake3, kBakeBody, kScene}));
   EXPECT_FALSE(renderer_->lastFrame().partial);
 }
 
@@ -115,11 +116,11 @@ TEST_F(RenderPasses, EveryDisturbanceMakesTheNextFrameFull) {
        },
        {kScene}},
       {"layout", [](RenderPasses& t) { t.renderer_->SetStageLayout(t.layout_, false); },
-       {kBake0, kBake1, kBake2, kBake3, kScene}},
+       {kBake0, kBake1, kBake2, kBake3, kBakeBody, kScene}},
       {"skin", [](RenderPasses& t) { EXPECT_EQ(t.renderer_->ApplySkinResources(SkinResources{}), S_OK); },
-       {kBake0, kBake1, kBake2, kBake3, kScene}},
+       {kBake0, kBake1, kBake2, kBake3, kBakeBody, kScene}},
       {"layers dirty", [](RenderPasses& t) { t.renderer_->MarkLayersDirty(); },
-       {kBake0, kBake1, kBake2, kBake3, kScene}},
+       {kBake0, kBake1, kBake2, kBake3, kBakeBody, kScene}},
   };
   for (const Case& c : cases) {
     Render(frame_, kRenderAndPresent, kChangeAll);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "pet/behaviour/key_cell_projection.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/pet_renderer.h"
 #include "platform/gl_headless_surface.h"
@@ -35,6 +36,17 @@ inline Frame PoseAt(int width, int height, StageLayout& layout) {
   frame.nativeTailDirty = Float4{900, 500, 1100, 700};
   FitStage(frame, width, height, layout);
   return frame;
+}
+
+// The cat's left paw over the key at (column, row centre), lowered by `down` camera units towards
+// it and dipping it by `dip`; the head turns to the key.
+inline void StrikeKey(Frame& f, float column, float row, float down, float dip) {
+  const CameraPoint desk = ProjectKeyCell(column, row);
+  const float x = static_cast<float>(desk.x), y = static_cast<float>(desk.y);
+  f.handData[0] = Float4{x, y - 30 + down, 1, 1};
+  f.handData[1] = Float4{column, row, dip, 0};
+  f.handData[2] = Float4{x, y, 0.9f, 0};
+  f.keyFocus = Float4{x, y, 1, 0};
 }
 
 // Probe pixel shaders in place of the drawing ones. A scene probe paints its whole quad with

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
+#include "pet/behaviour/feedback_slots.h"
 #include "pet/render/hit_test_answer.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/partial_redraw.h"
+#include "pet/render/logic/scene_specialisation.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/logic/tail_composite.h"
 
@@ -196,6 +201,43 @@ TEST(HitKindFromRecord, Table) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(HitKindFromRecord(c.record), c.kind) << c.record.x << "," << c.record.y << "," << c.record.z;
+}
+
+// The build without the live mouse only when the frame is drawn exactly as the mouse was baked;
+// anything uncertain keeps the shader's own check.
+TEST(SceneBuildFor, LeavesTheLiveMouseOutOnlyWhenTheBakeCertainlyMatches) {
+  Frame baked = Pose();
+  baked.feedback[kSlotMousePosition] = Float4{-24, 9, 0, 0};
+  const BakedMouse bake = BakedMouseOf(baked);
+  struct Case {
+    const char* name;
+    std::function<void(Frame&)> change;
+    bool layered;
+    bool bakeKnown;
+    SceneBuild build;
+  };
+  const Case cases[] = {
+      {"as baked", [](Frame&) {}, true, true, kSceneLayeredBakedMouse},
+      {"without layers", [](Frame&) {}, false, true, kSceneGeneral},
+      {"nothing baked yet", [](Frame&) {}, true, false, kSceneLayered},
+      {"offset one step off", [](Frame& f) { f.feedback[kSlotMousePosition].x = std::nextafter(-24.0f, 0.0f); },
+       true, true, kSceneLayered},
+      {"other axis off", [](Frame& f) { f.feedback[kSlotMousePosition].y = 9.5f; }, true, true, kSceneLayered},
+      {"other scale", [](Frame& f) { f.nativeCamera.x *= 1.01f; }, true, true, kSceneLayered},
+      {"left button down", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 0.01f; }, true, true, kSceneLayered},
+      {"right button down", [](Frame& f) { f.feedback[kSlotMouseButtons].y = 1; }, true, true, kSceneLayered},
+      {"button not a number", [](Frame& f) { f.feedback[kSlotMouseButtons].x = std::nanf(""); }, true, true,
+       kSceneLayered},
+      {"buttons below zero", [](Frame& f) { f.feedback[kSlotMouseButtons] = Float4{-1, -1, 0, 0}; }, true, true,
+       kSceneLayeredBakedMouse},
+      {"the rest of the frame changed", [](Frame& f) { f.handData[0].x += 40; f.clockInput.z = 1; }, true, true,
+       kSceneLayeredBakedMouse},
+  };
+  for (const Case& c : cases) {
+    Frame frame = baked;
+    c.change(frame);
+    EXPECT_EQ(SceneBuildFor(frame, c.layered, c.bakeKnown ? bake : BakedMouse{}), c.build) << c.name;
+  }
 }
 
 }  // namespace

@@ -19,11 +19,12 @@
 namespace {
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasHeight = 631;
-// Capitals, digits and punctuation are what the labels show nearly always (letter keys always show
-// capitals); small letters only appear for a layout that puts one on a punctuation key, so they
-// are drawn smaller and leave the room to the others.
-constexpr double kCharacterPixelSize = 61;
-constexpr double kSmallLetterPixelSize = 34;
+// Capitals, digits and punctuation are what the labels show most (letter keys always show
+// capitals); small letters appear where a layout puts a letter on a punctuation key (the M of a
+// French layout, several letters of Dvorak), so they are drawn only a little smaller and leave
+// some room to the others in the fixed picture.
+constexpr double kCharacterPixelSize = 58;
+constexpr double kSmallLetterPixelSize = 48;
 constexpr double kKeyNamePixelSize = 43;
 constexpr double kBoldStroke = 4.5;  // thickens the face's strokes, with round ends
 constexpr double kOutline = 5.5;

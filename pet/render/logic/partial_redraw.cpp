@@ -5,6 +5,7 @@
 
 const char* const kBakePassNames[4] = {"Purrkey / Bake ground shadow", "Purrkey / Bake hind legs",
                                        "Purrkey / Bake keyboard", "Purrkey / Bake resting mouse"};
+const char* const kBodyBakePassName = "Purrkey / Bake body";
 const char* const kTailForegroundPassName = "Purrkey / Bake tail foreground";
 const char* const kTailCompositePassName = "Purrkey / Tail composite";
 const char* const kScratchScenePassName = "Purrkey / Scratch scene";

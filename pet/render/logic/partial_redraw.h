@@ -49,7 +49,7 @@ SceneVariant SceneVariantOf(const Frame& frame);
 // petting or scratching.
 int SceneShaderFor(SceneVariant variant, bool defaultShapeVariant, bool coatPanels);
 
-// The scene shader the tail-free foreground is rendered with.
+// The scene shader the tail-free foreground and the body layer are rendered with.
 int ForegroundShaderFor(bool defaultShapeVariant, bool coatPanels);
 
 int BakeShaderFor(bool coatPanels);
@@ -65,6 +65,7 @@ FramePlan PlanFrame(const Frame& frame, int width, int height, int presentType, 
 
 // Pass names, also the debug-group texts.
 extern const char* const kBakePassNames[4];
+extern const char* const kBodyBakePassName;
 extern const char* const kTailForegroundPassName;
 extern const char* const kTailCompositePassName;
 extern const char* const kScratchScenePassName;

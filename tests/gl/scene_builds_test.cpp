@@ -1,0 +1,153 @@
+// The scene programs built for layered frames leave out the live fallbacks a frame cannot need and
+// read the body from its layer. Here a renderer with them draws a run of frames beside a renderer whose scene programs are all
+// the general build, and every frame must come out byte for byte the same: typing with a pressed
+// key, tail-only frames through the composite, the computer mouse moved off its baked position
+// (by a whole offset and by less than the layer's phase tolerance), settled there, clicked and
+// released; with the default shape and with another shape under a skin with coat panels.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pet/behaviour/feedback_slots.h"
+#include "renderer_fixture.h"
+
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+constexpr unsigned kW = 504;
+constexpr unsigned kH = 374;
+
+// The program's shader files with the build switches renamed, so every build is the general one.
+ShaderFileReader GeneralBuildsOnly() {
+  std::string main = ProgramShaderFiles()("scene_main.glsl").value_or("");
+  int renamed = 0;
+  for (const std::string name : {"PURRKEY_LAYERS_VALID", "PURRKEY_BAKED_MOUSE_MATCHES"})
+    for (auto at = main.find(name); at != std::string::npos; at = main.find(name, at + 1)) {
+      main.insert(at + name.size(), "_IGNORED");
+      ++renamed;
+    }
+  EXPECT_GE(renamed, 2) << "scene_main.glsl no longer has the build switches";
+  return ShaderFilesWith({{"scene_main.glsl", main}});
+}
+
+struct Setup {
+  const char* name;
+  bool defaultShape;
+  bool panelSkin;
+};
+
+void PrintTo(const Setup& setup, std::ostream* out) { *out << setup.name; }
+
+struct Step {
+  const char* name;
+  std::function<void(Frame&)> change;
+  bool forceFull;  // as the frame loop on the frame the mouse settles
+  SceneBuild build;
+};
+
+class SceneBuilds : public ::testing::TestWithParam<Setup> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(MakeHeadlessRenderer(built_), S_OK);
+    ASSERT_EQ(MakeHeadlessRenderer(general_, GeneralBuildsOnly()), S_OK);
+    base_ = PoseAt(kW, kH, layout_);
+    if (!GetParam().defaultShape) {
+      base_.nativeShape[0] = Float4{1.1f, 0.95f, 1.2f, 1.1f};
+      base_.nativeShape[3].z = 1.1f;
+      FitStage(base_, kW, kH, layout_);
+    }
+    base_.nativeTailMeta.x = 8;
+    for (int k = 0; k < 9; ++k) base_.nativeTailKnots[k] = Float4{1010.0f + 12 * k, 690.0f - 20 * k, 0.6f, -0.8f};
+    base_.nativeTailBounds = Float4{1000, 500, 1130, 700};
+    base_.desktopGaze = Float4{0.5f, 0.5f, 1, 0};
+    base_.eyeCursor = Float4{0.5f, 0.5f, 1, 0};
+    for (PetRenderer* renderer : {built_.get(), general_.get()}) {
+      if (GetParam().panelSkin) {
+        SkinResources skin;
+        skin.colours[kSkinInfo].x = 1;
+        skin.colours[kSkinCoatOptions].y = 1;  // the belly map: the coat-panel scene
+        ASSERT_EQ(renderer->ApplySkinResources(skin), S_OK);
+      }
+      ASSERT_EQ(renderer->SetStageLayout(layout_, GetParam().defaultShape), S_OK);
+    }
+  }
+
+  Pixels BackBuffer(PetRenderer& renderer) {
+    Pixels pixels(std::size_t{kW} * kH * 4);
+    EXPECT_EQ(renderer.ReadBackBuffer(pixels.data(), pixels.size()), S_OK);
+    return pixels;
+  }
+
+  std::unique_ptr<PetRenderer> built_, general_;
+  StageLayout layout_;
+  Frame base_;
+};
+
+void MoveTail(Frame& f) {
+  for (int k = 4; k < 9; ++k) f.nativeTailKnots[k].x += 2;
+}
+
+TEST_P(SceneBuilds, DrawTheSameFramesAsTheGeneralBuild) {
+  const float pixel = 1.0f / base_.nativeCamera.x;  // one pixel in camera units
+  const Step steps[] = {
+      {"first frame", [](Frame&) {}, true, kSceneLayeredBakedMouse},
+      {"paw raised over a key", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 0, 0); }, false, kSceneLayeredBakedMouse},
+      {"key struck", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, kSceneLayeredBakedMouse},
+      {"space bar held", [](Frame& f) { StrikeKey(f, 6.875f, 5.5f, 24, 0.21f); }, false, kSceneLayeredBakedMouse},
+      {"tail moves", MoveTail, false, kSceneLayeredBakedMouse},
+      {"tail moves again (foreground)", MoveTail, false, kSceneLayeredBakedMouse},
+      {"tail moves once more (composite)", MoveTail, false, kSceneLayeredBakedMouse},
+      {"paw onto the mouse", [](Frame& f) { f.feedback[kSlotMousePaw].w = 1; }, false, kSceneLayeredBakedMouse},
+      {"mouse moved", [](Frame& f) { f.feedback[kSlotMousePosition] = Float4{-24, 9, 0, 0}; }, false, kSceneLayered},
+      {"mouse settled", [](Frame&) {}, true, kSceneLayeredBakedMouse},
+      {"moved within the phase tolerance",
+       [pixel](Frame& f) { f.feedback[kSlotMousePosition].x += 0.0002f * pixel; }, false, kSceneLayered},
+      {"moved past the phase tolerance",
+       [pixel](Frame& f) { f.feedback[kSlotMousePosition].x += 0.002f * pixel; }, false, kSceneLayered},
+      {"settled again", [](Frame&) {}, true, kSceneLayeredBakedMouse},
+      {"click", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 1; }, false, kSceneLayered},
+      {"half released", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 0.4f; }, false, kSceneLayered},
+      {"released", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 0; }, false, kSceneLayeredBakedMouse},
+      {"blink", [](Frame& f) { f.clockInput.z = 0.8f; }, false, kSceneLayeredBakedMouse},
+  };
+  Frame previous = base_, current = base_;
+  for (const Step& step : steps) {
+    step.change(current);
+    for (PetRenderer* renderer : {built_.get(), general_.get()})
+      ASSERT_EQ(renderer->RenderFrame(previous, current, step.forceFull, true), S_OK) << step.name;
+    EXPECT_EQ(built_->lastFrame().sceneBuild, step.build) << step.name;
+    EXPECT_EQ(general_->lastFrame().partial, built_->lastFrame().partial) << step.name;
+    const Pixels built = BackBuffer(*built_), general = BackBuffer(*general_);
+    long differing = 0;
+    for (std::size_t i = 0; i < built.size(); ++i) differing += built[i] != general[i];
+    EXPECT_EQ(differing, 0) << step.name;
+    previous = current;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SceneBuilds,
+                         ::testing::Values(Setup{"default_shape", true, false}, Setup{"other_shape_coat_panels", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The layered builds read the window-sized body layer: a frame of another size drawn before a new
+// layout bakes it again is drawn with the general build.
+TEST(SceneBuildsAfterResize, WaitForTheBodyLayerOfTheNewSize) {
+  std::unique_ptr<PetRenderer> renderer;
+  ASSERT_EQ(MakeHeadlessRenderer(renderer), S_OK);
+  StageLayout layout;
+  Frame frame = PoseAt(kW, kH, layout);
+  ASSERT_EQ(renderer->SetStageLayout(layout, true), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(kW, kH, frame, kRenderAndPresent, 0, false), S_OK);
+  EXPECT_EQ(renderer->lastFrame().sceneBuild, kSceneLayeredBakedMouse);
+  ASSERT_EQ(renderer->RenderFrame(kW + 8, kH, frame, kRenderAndPresent, 0, false), S_OK);
+  EXPECT_EQ(renderer->lastFrame().sceneBuild, kSceneGeneral);
+  frame = PoseAt(kW + 8, kH, layout);
+  ASSERT_EQ(renderer->SetStageLayout(layout, true), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(kW + 8, kH, frame, kRenderAndPresent, 0, false), S_OK);
+  EXPECT_EQ(renderer->lastFrame().sceneBuild, kSceneLayeredBakedMouse);
+}
+
+}  // namespace
