@@ -25,8 +25,11 @@ fs::path MakeTemporaryFolder() {
   return pattern;
 }
 
+// A shader cache folder of Mesa's own would outlive the runs and warm every cold run after the
+// first; without it Mesa keeps its cache in the run's cache folder.
 bool IsReplaced(std::string_view entry) {
-  for (std::string_view name : {"XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="})
+  for (std::string_view name : {"XDG_RUNTIME_DIR=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
+                                "MESA_SHADER_CACHE_DIR=", "MESA_GLSL_CACHE_DIR="})
     if (entry.starts_with(name)) return true;
   return false;
 }
