@@ -51,7 +51,7 @@ TEST_F(EditorWithPetTest, KeysOnTheHeadSizeSliderChangeTheLiveCatAndUndoBringsIt
   ASSERT_TRUE(WaitFor([&] {
     first = ReadWindowPixels(settings->window);
     return ShowsACat(first);
-  }, 90s)) << "no live cat; the window is in " << Saved(ReadWindowPixels(settings->window), "editor-no-cat");
+  }, kPatience)) << "no live cat; the window is in " << Saved(ReadWindowPixels(settings->window), "editor-no-cat");
   Settle(settings->window, first);
 
   // The editor starts with the keyboard on its first slider, the head size.

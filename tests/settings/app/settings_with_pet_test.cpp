@@ -98,9 +98,9 @@ TEST(SettingsWithPet, GalleryFromThePetsMenuSwitchesTheCatAndClosesWithThePet) {
   ASSERT_TRUE(OpenPetMenu(pet.pid(), *petWindow, kPatience)) << "no menu";
   ShellOutput("xdotool key Up Return");  // 退出
   EXPECT_EQ(pet.Wait(20s), 0);
-  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool search --pid " + settingsPid + " 2>/dev/null").empty(); }, 15s))
+  EXPECT_TRUE(WaitFor([&] { return ShellOutput("xdotool search --pid " + settingsPid + " 2>/dev/null").empty(); }, kPatience))
       << "the settings window stayed";
-  EXPECT_TRUE(WaitFor([&] { return !fs::exists(*settingsSocket); }, 15s));
+  EXPECT_TRUE(WaitFor([&] { return !fs::exists(*settingsSocket); }, kPatience));
 }
 
 }  // namespace
