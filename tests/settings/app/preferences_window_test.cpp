@@ -19,6 +19,7 @@
 #include "settings/app/warning_bar.h"
 #include "settings/preferences/preferences_fit.h"
 #include "settings/preview/skin_catalog.h"
+#include "tests/settings/app/settings_window_fixture.h"
 #include "tests/settings/app/window_test_support.h"
 #include "tests/settings/fake_pet_answers.h"
 #include "tests/unit/temp_folder.h"
@@ -27,42 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PreferencesWindowTest : public ::testing::Test {
+class PreferencesWindowTest : public SettingsWindowFixture {
  protected:
-  PreferencesWindowTest() { WindowTestApplication(); }
-  ~PreferencesWindowTest() override {
-    window_.reset();
-    pet_.reset();
-    fs::remove_all(data_);
-  }
+  PreferencesWindowTest() : SettingsWindowFixture("purrkey-preferences-window") {}
 
-  MainWindow& Open(bool withPet = true) {
-    const std::uint64_t petWindow = UniquePetWindow();
-    if (withPet)
-      pet_ = std::make_unique<FakePetSocket>(RuntimeDirectory() / PetControlSocketName(petWindow),
-                                             [this](const ControlFrame& frame) { return AnswerAsPet(answers_, frame); });
-    window_ = std::make_unique<MainWindow>(
-        SettingsCommandLine{withPet ? QString::number(petWindow) : QString(), QStringLiteral("Light"), data_});
-    QCursor::setPos(0, 0);
-    window_->show();
-    window_->activateWindow();
-    EXPECT_TRUE(PumpUntil([&] { return window_->loaded(); }));
-    return *window_;
-  }
+  MainWindow& Open(bool withPet = true) { return OpenWindow(withPet); }
   // On the box itself: the switch spans the card, its label does not.
   static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
   QCheckBox* Switch(const char* name) { return Find<QCheckBox>(window_.get(), QString::fromLatin1(name)); }
-  std::vector<ControlFrame> Commands() const {
-    std::vector<ControlFrame> commands;
-    for (const ControlFrame& frame : pet_->requests())
-      if (frame.message == control_message::kCopyData) commands.push_back(frame);
-    return commands;
-  }
-
-  fs::path data_ = MakeTempFolder("purrkey-preferences-window");
-  PetAnswers answers_;
-  std::unique_ptr<FakePetSocket> pet_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(PreferencesWindowTest, SwitchesShowThePetAndSendEachClick) {

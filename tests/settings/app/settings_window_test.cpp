@@ -27,6 +27,7 @@
 #include "settings/gallery/gallery_page.h"
 #include "settings/gallery/skin_tile.h"
 #include "settings/gallery/tile_grid.h"
+#include "tests/settings/app/settings_window_fixture.h"
 #include "tests/settings/app/window_test_support.h"
 #include "tests/settings/fake_pet_answers.h"
 #include "tests/unit/temp_folder.h"
@@ -59,28 +60,12 @@ std::string WindowProperty(QWidget* window, const char* name) {
   return value;
 }
 
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public SettingsWindowFixture {
  protected:
-  SettingsWindowTest() { WindowTestApplication(); }
-  ~SettingsWindowTest() override {
-    window_.reset();
-    pet_.reset();
-    fs::remove_all(data_);
-  }
+  SettingsWindowTest() : SettingsWindowFixture("purrkey-settings-window") {}
 
-  // A window linked to a stand-in pet in this process (or to none), shown and loaded.
   MainWindow& Open(bool withPet = true, const QString& appearance = QStringLiteral("Light")) {
-    const std::uint64_t petWindow = UniquePetWindow();
-    if (withPet)
-      pet_ = std::make_unique<FakePetSocket>(RuntimeDirectory() / PetControlSocketName(petWindow),
-                                             [this](const ControlFrame& frame) { return AnswerAsPet(answers_, frame); });
-    SettingsCommandLine line{withPet ? QString::number(petWindow) : QString(), appearance, data_};
-    window_ = std::make_unique<MainWindow>(line);
-    QCursor::setPos(0, 0);  // no tile starts out under the pointer
-    window_->show();
-    window_->activateWindow();
-    EXPECT_TRUE(PumpUntil([&] { return window_->loaded() && window_->isActiveWindow(); }));
-    return *window_;
+    return OpenWindow(withPet, appearance);
   }
   void WaitForGallery() {
     ASSERT_TRUE(PumpUntil([&] { return window_->gallery()->loadedOnce() && !window_->gallery()->reloading(); }, 60000));
@@ -89,18 +74,7 @@ class SettingsWindowTest : public ::testing::Test {
     return PostControlFrame(RuntimeDirectory() / SettingsControlSocketName(getpid()), ControlFrame{message, wParam, 0, {}},
                             milliseconds(1000));
   }
-  std::vector<ControlFrame> Commands() const {
-    std::vector<ControlFrame> commands;
-    for (const ControlFrame& frame : pet_->requests())
-      if (frame.message == control_message::kCopyData) commands.push_back(frame);
-    return commands;
-  }
   SkinTile* Tile(const QString& id) { return Find<SkinTile>(window_.get(), QStringLiteral("Skin_") + id); }
-
-  fs::path data_ = MakeTempFolder("purrkey-settings-window");
-  PetAnswers answers_;
-  std::unique_ptr<FakePetSocket> pet_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(SettingsWindowTest, PagesShowTheirPanelsAndTheRailMarksTheCurrentTab) {

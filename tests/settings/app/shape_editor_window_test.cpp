@@ -29,6 +29,7 @@
 #include "settings/gallery/gallery_filter.h"
 #include "settings/shape/shape_fields.h"
 #include "tests/settings/app/dialog_answers.h"
+#include "tests/settings/app/settings_window_fixture.h"
 #include "tests/settings/app/window_test_support.h"
 #include "tests/settings/fake_pet_answers.h"
 #include "tests/unit/temp_folder.h"
@@ -43,26 +44,14 @@ constexpr int kHeadSize = 0;  // first field of the shape table
 constexpr int kFrameWaitMs = 120000;
 
 
-class ShapeEditorWindowTest : public ::testing::Test {
+class ShapeEditorWindowTest : public SettingsWindowFixture {
  protected:
-  ShapeEditorWindowTest() { WindowTestApplication(); }
-  ~ShapeEditorWindowTest() override {
-    window_.reset();
-    pet_.reset();
-    fs::remove_all(data_);
-  }
+  ShapeEditorWindowTest() : SettingsWindowFixture("purrkey-shape-editor-window") {}
 
   // Opened on the editor page, as the pet's "捏脸…" does, with the first live frame shown.
   MainWindow& Open() {
-    const std::uint64_t petWindow = UniquePetWindow();
     answers_.state = 0x60;
-    pet_ = std::make_unique<FakePetSocket>(RuntimeDirectory() / PetControlSocketName(petWindow),
-                                           [this](const ControlFrame& frame) { return AnswerAsPet(answers_, frame); });
-    window_ = std::make_unique<MainWindow>(SettingsCommandLine{QString::number(petWindow), QStringLiteral("Light"), data_});
-    QCursor::setPos(0, 0);
-    window_->show();
-    window_->activateWindow();
-    EXPECT_TRUE(PumpUntil([&] { return window_->loaded() && window_->isActiveWindow(); }));
+    OpenWindow();
     EXPECT_EQ(window_->currentTab(), Tab::ShapeEditor);
     EXPECT_TRUE(PumpUntil([&] { return !editor()->view()->frame().isNull(); }, kFrameWaitMs)) << "no live frame";
     return *window_;
@@ -74,11 +63,6 @@ class ShapeEditorWindowTest : public ::testing::Test {
     PumpUntil([&] { return editor()->view()->frame() != seen; }, timeoutMs);
     return editor()->view()->frame();
   }
-
-  fs::path data_ = MakeTempFolder("purrkey-shape-editor-window");
-  PetAnswers answers_;
-  std::unique_ptr<FakePetSocket> pet_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(ShapeEditorWindowTest, ADragIsOneUndoStepAndTheLiveCatFollowsIt) {
@@ -231,7 +215,7 @@ TEST_F(ShapeEditorWindowTest, SavingMakesAPersonalSkinAppliesItAndWritesTheLibra
   EXPECT_EQ(secondTitle, "保存皮肤");
   EXPECT_TRUE(secondHeader.contains(QStringLiteral("已有同名皮肤，请换个名称。"))) << secondHeader.toStdString();
   EXPECT_FALSE(editor()->edit().dirty()) << "the saved skin still counts as changed";
-  const std::vector<ControlFrame> sent = Commands(*pet_);
+  const std::vector<ControlFrame> sent = Commands();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].lParam, control_command::kApplySkin);
   EXPECT_EQ(CommandText(sent[0]), SkinCommandText(saved->id, QStringLiteral("classic"), edited));
@@ -252,7 +236,7 @@ TEST_F(ShapeEditorWindowTest, AnUnwritableLibraryPutsThePetBackAndKeepsTheEdits)
   PumpUntil([&] { return !window.warningBar()->title().isEmpty(); });
   EXPECT_EQ(window.warningBar()->title(), "皮肤未保存");
   EXPECT_EQ(window.warningBar()->message(), "拒绝访问。");
-  const std::vector<ControlFrame> sent = Commands(*pet_);
+  const std::vector<ControlFrame> sent = Commands();
   ASSERT_EQ(sent.size(), 2u);
   // Back on the skin it showed, with the shape it showed.
   EXPECT_EQ(CommandText(sent[1]), SkinCommandText(QStringLiteral("classic"), QStringLiteral("classic"), DefaultShape()));
@@ -277,7 +261,7 @@ TEST_F(ShapeEditorWindowTest, ClosingWithUnsavedValuesAsksFirst) {
   AnswerNextDialog(QStringLiteral("SecondaryButton"));  // 放弃更改
   QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
   EXPECT_TRUE(PumpUntil([&] { return !window.isVisible(); }));
-  EXPECT_TRUE(Commands(*pet_).empty());
+  EXPECT_TRUE(Commands().empty());
   EXPECT_TRUE(SkinCollection(data_).items().isEmpty());
 }
 

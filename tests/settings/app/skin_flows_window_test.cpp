@@ -25,6 +25,7 @@
 #include "settings/gallery/skin_tile.h"
 #include "settings/library/skin_collection.h"
 #include "tests/settings/app/dialog_answers.h"
+#include "tests/settings/app/settings_window_fixture.h"
 #include "tests/settings/app/window_test_support.h"
 #include "tests/settings/fake_pet_answers.h"
 #include "tests/unit/temp_folder.h"
@@ -48,14 +49,9 @@ std::string FileBytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class SkinFlowsWindowTest : public ::testing::Test {
+class SkinFlowsWindowTest : public SettingsWindowFixture {
  protected:
-  SkinFlowsWindowTest() { WindowTestApplication(); }
-  ~SkinFlowsWindowTest() override {
-    window_.reset();
-    pet_.reset();
-    fs::remove_all(data_);
-  }
+  SkinFlowsWindowTest() : SettingsWindowFixture("purrkey-skin-flows-window") {}
 
   // A personal skin in the library file before the window opens; its id.
   QString AddPersonal(const QString& name, const Shape& shape, const QString& baseId = QStringLiteral("classic")) {
@@ -66,15 +62,8 @@ class SkinFlowsWindowTest : public ::testing::Test {
   }
 
   MainWindow& Open(std::uint32_t state = kOnGallery) {
-    const std::uint64_t petWindow = UniquePetWindow();
     answers_.state = state;
-    pet_ = std::make_unique<FakePetSocket>(RuntimeDirectory() / PetControlSocketName(petWindow),
-                                           [this](const ControlFrame& frame) { return AnswerAsPet(answers_, frame); });
-    window_ = std::make_unique<MainWindow>(SettingsCommandLine{QString::number(petWindow), QStringLiteral("Light"), data_});
-    QCursor::setPos(0, 0);
-    window_->show();
-    window_->activateWindow();
-    EXPECT_TRUE(PumpUntil([&] { return window_->loaded() && window_->isActiveWindow(); }));
+    OpenWindow();
     EXPECT_TRUE(PumpUntil([&] { return gallery()->loadedOnce() && !gallery()->reloading(); }, 60000));
     return *window_;
   }
@@ -115,11 +104,6 @@ class SkinFlowsWindowTest : public ::testing::Test {
     };
   }
   fs::path LibraryFile() const { return data_ / SkinCollection::kFileName; }
-
-  fs::path data_ = MakeTempFolder("purrkey-skin-flows-window");
-  PetAnswers answers_;
-  std::unique_ptr<FakePetSocket> pet_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(SkinFlowsWindowTest, ApplyAfterAReloadAndApplyWithUnsavedValues) {
@@ -129,16 +113,16 @@ TEST_F(SkinFlowsWindowTest, ApplyAfterAReloadAndApplyWithUnsavedValues) {
   EXPECT_FALSE(apply->isEnabled());
   EXPECT_FALSE(Button("MoreActionsButton")->isVisible()) << "an unchanged built-in skin has no more actions";
   QTest::keyClick(Find<SkinTile>(&window, QStringLiteral("Skin_classic")), Qt::Key_Return);
-  EXPECT_TRUE(Commands(*pet_).empty()) << "Enter on the applied skin sent it again";
+  EXPECT_TRUE(Commands().empty()) << "Enter on the applied skin sent it again";
 
   // After a reload the pet may show something else: the active skin can be applied again.
   Button("RefreshButton")->click();
   ASSERT_TRUE(PumpUntil([&] { return !gallery()->reloading(); }, 60000));
   EXPECT_EQ(apply->text(), "重新应用");
   apply->click();
-  ASSERT_EQ(Commands(*pet_).size(), 1u);
-  EXPECT_EQ(CommandText(Commands(*pet_)[0]), SkinCommandText("classic", "classic", Card("classic")->shape));
-  EXPECT_EQ(Commands(*pet_)[0].lParam, control_command::kApplySkin);
+  ASSERT_EQ(Commands().size(), 1u);
+  EXPECT_EQ(CommandText(Commands()[0]), SkinCommandText("classic", "classic", Card("classic")->shape));
+  EXPECT_EQ(Commands()[0].lParam, control_command::kApplySkin);
   EXPECT_EQ(apply->text(), "已应用");
   EXPECT_EQ(window.notice()->text(), "已应用「经典灰猫」");
   EXPECT_FALSE(fs::exists(LibraryFile())) << "a plain apply writes no library";
@@ -222,7 +206,7 @@ TEST_F(SkinFlowsWindowTest, RenameKeepsIdAndShapeAndTheDialogRefusesBrokenNames)
   ASSERT_GE(index, 0);
   EXPECT_EQ(library.items()[index].name, "胖脸猫");
   EXPECT_EQ(library.Resolve(id, DefaultShape()), stored);
-  EXPECT_TRUE(Commands(*pet_).empty()) << "a rename leaves the pet alone";
+  EXPECT_TRUE(Commands().empty()) << "a rename leaves the pet alone";
   EXPECT_EQ(gallery()->selection()->id, id);
   EXPECT_EQ(gallery()->selection()->name, "胖脸猫");
   EXPECT_EQ(Find<QLabel>(&window, "SelectionTitle")->text(), "胖脸猫");
@@ -253,13 +237,13 @@ TEST_F(SkinFlowsWindowTest, DeletingTheActivePersonalSkinPutsThePetOnItsBase) {
   EXPECT_EQ(text, "删除「大头猫」后无法恢复。原花色和其他副本将保留。");
   EXPECT_TRUE(closeIsDefault);
   EXPECT_EQ(FileBytes(LibraryFile()), before);
-  EXPECT_TRUE(Commands(*pet_).empty());
+  EXPECT_TRUE(Commands().empty());
 
   AnswerNextDialog(QStringLiteral("PrimaryButton"));
   MenuItem("RemoveItem")->trigger();
   EXPECT_TRUE(SkinCollection(data_).items().isEmpty());
-  ASSERT_EQ(Commands(*pet_).size(), 1u);
-  EXPECT_EQ(CommandText(Commands(*pet_)[0]), SkinCommandText("classic", "classic", Card("classic")->ownShape));
+  ASSERT_EQ(Commands().size(), 1u);
+  EXPECT_EQ(CommandText(Commands()[0]), SkinCommandText("classic", "classic", Card("classic")->ownShape));
   EXPECT_EQ(gallery()->activeSkin(), "classic");
   EXPECT_EQ(gallery()->selection()->id, "classic");
   EXPECT_EQ(gallery()->view(), GalleryView::BuiltIn);
@@ -289,7 +273,7 @@ TEST_F(SkinFlowsWindowTest, ResettingAnEditedBuiltInSkinThatIsNotActiveChangesOn
   EXPECT_EQ(title, "重置造型？");
   EXPECT_EQ(text, "「" + Card("chinese-calico")->name + "」会恢复到这款皮肤自带的造型。");
   EXPECT_EQ(SkinCollection(data_).StoredShapeOf(QStringLiteral("chinese-calico")), nullptr);
-  EXPECT_TRUE(Commands(*pet_).empty()) << "the pet does not show that skin";
+  EXPECT_TRUE(Commands().empty()) << "the pet does not show that skin";
   const SkinCardPtr calico = gallery()->selection();
   EXPECT_EQ(calico->id, "chinese-calico");
   EXPECT_EQ(calico->shape, calico->ownShape);
@@ -311,7 +295,7 @@ TEST_F(SkinFlowsWindowTest, PickingAnotherTileWithUnsavedValuesAsksFirst) {
   gallery()->Pick(Card("ragdoll"));
   EXPECT_EQ(gallery()->selection()->id, "ragdoll");
   EXPECT_FALSE(editor()->edit().dirty());
-  EXPECT_TRUE(Commands(*pet_).empty());
+  EXPECT_TRUE(Commands().empty());
   EXPECT_FALSE(fs::exists(LibraryFile()));
 
   // Saving goes on to the picked tile.
@@ -323,7 +307,7 @@ TEST_F(SkinFlowsWindowTest, PickingAnotherTileWithUnsavedValuesAsksFirst) {
   ASSERT_EQ(SkinCollection(data_).items().size(), 1);
   EXPECT_EQ(SkinCollection(data_).items()[0].name, "大头布偶");
   EXPECT_EQ(SkinCollection(data_).items()[0].baseId, "ragdoll");
-  EXPECT_EQ(Commands(*pet_).size(), 1u);
+  EXPECT_EQ(Commands().size(), 1u);
 }
 
 TEST_F(SkinFlowsWindowTest, TheFirstLoadKeepsACustomShapeThePetAlreadyShows) {
@@ -336,7 +320,7 @@ TEST_F(SkinFlowsWindowTest, TheFirstLoadKeepsACustomShapeThePetAlreadyShows) {
   EXPECT_EQ(Button("MoreActionsButton")->text(), "⋯");
   EXPECT_TRUE(Button("MoreActionsButton")->isVisible());
   EXPECT_TRUE(window.warningBar()->title().isEmpty());
-  EXPECT_TRUE(Commands(*pet_).empty());
+  EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(SkinFlowsWindowTest, AnExistingLibraryIsNotMigratedAndThePetIsOfferedTheSkinAgain) {
@@ -365,7 +349,7 @@ TEST_F(SkinFlowsWindowTest, ALibraryChangedElsewhereOrAPetThatWentAwayKeepTheUns
     SCOPED_TRACE(c.what);
     MainWindow& window = Open(kOnEditor);
     Find<QSlider>(&window, QStringLiteral("HEAD_SIZE"))->setValue(1200);
-    const std::vector<ControlFrame> sentBefore = pet_ ? Commands(*pet_) : std::vector<ControlFrame>();
+    const std::vector<ControlFrame> sentBefore = pet_ ? Commands() : std::vector<ControlFrame>();
     std::string written;
     AnswerNextDialog(QStringLiteral("PrimaryButton"), QStringLiteral("大头猫"), nullptr, [&] {
       c.meanwhile();
@@ -376,7 +360,7 @@ TEST_F(SkinFlowsWindowTest, ALibraryChangedElsewhereOrAPetThatWentAwayKeepTheUns
     EXPECT_EQ(window.warningBar()->message(), c.message);
     EXPECT_EQ(FileBytes(LibraryFile()), written);
     if (pet_) {
-      EXPECT_EQ(Commands(*pet_).size(), sentBefore.size()) << "the library is checked before the pet is changed";
+      EXPECT_EQ(Commands().size(), sentBefore.size()) << "the library is checked before the pet is changed";
     }
     EXPECT_TRUE(editor()->edit().dirty());
     EXPECT_EQ(editor()->edit().current()[kHeadSize], 1200);
@@ -405,7 +389,7 @@ TEST_F(SkinFlowsWindowTest, ADeleteThatCannotBeCommittedLeavesTheSkinAndSaysWhy)
     EXPECT_EQ(window.warningBar()->message(), c.message);
     EXPECT_EQ(FileBytes(LibraryFile()), written);
     if (pet_) {
-      EXPECT_TRUE(Commands(*pet_).empty());
+      EXPECT_TRUE(Commands().empty());
     }
     EXPECT_EQ(gallery()->selection()->id, id);
     EXPECT_EQ(gallery()->activeSkin(), id);
