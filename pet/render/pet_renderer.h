@@ -14,7 +14,7 @@
 #include "pet/behaviour/frame_renderer.h"
 #include "pet/render/gl_objects.h"
 #include "pet/render/logic/partial_redraw.h"
-#include "pet/render/logic/scene_specialisation.h"
+#include "pet/render/logic/scene_build.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/logic/tail_composite.h"
 #include "pet/render/shader_source.h"

@@ -7,7 +7,7 @@
 #include "pet/render/hit_test_answer.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/partial_redraw.h"
-#include "pet/render/logic/scene_specialisation.h"
+#include "pet/render/logic/scene_build.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/logic/tail_composite.h"
 

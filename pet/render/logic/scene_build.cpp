@@ -1,4 +1,4 @@
-#include "pet/render/logic/scene_specialisation.h"
+#include "pet/render/logic/scene_build.h"
 
 #include <cstring>
 
