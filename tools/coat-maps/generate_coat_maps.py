@@ -207,22 +207,30 @@ def ticked_body(u, v):
     return max(0.7 * spine, ticks) * (1 - belly_weight(x, y)), 0.25 * belly_weight(x, y)
 
 
-def rosette_tile(centre, seed):
-    """Bengal rosettes on a jittered grid: dark rims (primary) around rufous centres (secondary)."""
+def rosettes(x, y, seed, scale, radius):
+    """Bengal rosettes on a jittered grid of 44 stage units: the weights of the dark rims and of the
+    rufous centres at (x, y). Each rosette's scale is scale[0] + scale[1] * a random 0..1; `radius` is
+    its (across, up) radius at scale 1."""
     cell = 44.0
+    gx, gy = math.floor(x / cell), math.floor(y / cell)
+    rim, inner = 0.0, 0.0
+    for ox in (-1, 0, 1):
+        for oy in (-1, 0, 1):
+            cx = (gx + ox + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed)) * cell
+            cy = (gy + oy + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed + 1)) * cell
+            size = scale[0] + scale[1] * hash2(gx + ox, gy + oy, seed + 2)
+            r = math.hypot((x - cx) / (radius[0] * size), (y - cy) / (radius[1] * size))
+            rim = max(rim, 1.0 - smoothstep(0.15, 0.3, abs(r - 1.0)))
+            inner = max(inner, 1.0 - smoothstep(0.7, 0.9, r))
+    return rim, inner
+
+
+def rosette_tile(centre, seed):
+    """Bengal rosettes on the head or body tile: dark rims (primary) around rufous centres (secondary)."""
 
     def pattern(u, v):
         x, y = stage_point(centre, u, v)
-        gx, gy = math.floor(x / cell), math.floor(y / cell)
-        rim, inner = 0.0, 0.0
-        for ox in (-1, 0, 1):
-            for oy in (-1, 0, 1):
-                cx = (gx + ox + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed)) * cell
-                cy = (gy + oy + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed + 1)) * cell
-                size = 0.55 + 0.35 * hash2(gx + ox, gy + oy, seed + 2)
-                r = math.hypot((x - cx) / (14.0 * size), (y - cy) / (11.0 * size))
-                rim = max(rim, 1.0 - smoothstep(0.15, 0.3, abs(r - 1.0)))
-                inner = max(inner, 1.0 - smoothstep(0.7, 0.9, r))
+        rim, inner = rosettes(x, y, seed, (0.55, 0.35), (14.0, 11.0))
         keep = max(muzzle_weight(x, y), belly_weight(x, y)) if centre is HEAD_CENTRE else belly_weight(x, y)
         return rim * (1 - keep), inner * (1 - rim) * (1 - keep)
     return pattern
@@ -231,20 +239,9 @@ def rosette_tile(centre, seed):
 def rosette_limb(width, length, seed, dark_tip=False):
     """Rosettes laid on a limb tile as on the body: the tile's u spans `width` stage units across the
     limb and v `length` along it, so the rosettes keep their round shape on the drawn limb."""
-    cell = 44.0
 
     def pattern(u, v):
-        x, y = u * width, v * length
-        gx, gy = math.floor(x / cell), math.floor(y / cell)
-        rim, inner = 0.0, 0.0
-        for ox in (-1, 0, 1):
-            for oy in (-1, 0, 1):
-                cx = (gx + ox + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed)) * cell
-                cy = (gy + oy + 0.2 + 0.6 * hash2(gx + ox, gy + oy, seed + 1)) * cell
-                size = 0.5 + 0.3 * hash2(gx + ox, gy + oy, seed + 2)
-                r = math.hypot((x - cx) / (13.0 * size), (y - cy) / (11.0 * size))
-                rim = max(rim, 1.0 - smoothstep(0.15, 0.3, abs(r - 1.0)))
-                inner = max(inner, 1.0 - smoothstep(0.7, 0.9, r))
+        rim, inner = rosettes(u * width, v * length, seed, (0.5, 0.3), (13.0, 11.0))
         if dark_tip:
             rim = max(rim, smoothstep(0.88, 0.96, v))
         return rim, inner * (1 - rim)
