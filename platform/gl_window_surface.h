@@ -24,11 +24,13 @@ class GlWindowSurface : public GlSurface {
   HRESULT SwapBuffers(const Int4* dirty) override;
   bool CanPresentRegions() const override { return copySubBuffer_; }
   HRESULT PresentRegions(const Int4* rects, int count) override;
+  bool CanDrawIntoFramebuffer() const override { return copySubBuffer_ && eightBitChannels_ && !windowMode_; }
 
  private:
   GlWindowSurface(QWindow* window, bool windowMode);
   QWindow* window_;
   bool windowMode_;
   bool copySubBuffer_ = false;  // a GLX context with GLX_MESA_copy_sub_buffer
+  bool eightBitChannels_ = false;  // the drawable has 8 bits of red, green, blue and alpha
   std::unique_ptr<QOpenGLContext> context_;
 };

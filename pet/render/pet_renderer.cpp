@@ -308,6 +308,7 @@ HRESULT PetRenderer::EnsureLayerTarget(LayerTarget& target, int width, int heigh
 HRESULT PetRenderer::Resize(unsigned width, unsigned height) {
   if (backFramebuffer_ && width == width_ && height == height_) return S_OK;
   composite_.Reset();
+  windowFrame_.Reset();
   tailForeground_ = LayerTarget();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   backFramebuffer_ = GlObject();
@@ -437,7 +438,8 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   return S_OK;
 }
 
-HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, bool& drawn) {
+HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GLuint target,
+                                      bool& drawn) {
   drawn = false;
   const TailCompositeStep step = DecideTailComposite(composite_, frame, dirty);
   if (step == TailCompositeStep::kPartialScene) return S_OK;
@@ -454,7 +456,7 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, Sce
   }
   composite_.armed = false;
   BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
-  DrawPass(backFramebuffer_.id(), compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
+  DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
            kTailCompositePassName, false);
   BindEmpty2D(kForegroundUnit);
   drawn = true;
@@ -478,6 +480,13 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 
   const FramePlan plan = PlanFrame(frame, static_cast<int>(width), static_cast<int>(height), presentType,
                                    changeClass, mouseSettled, state_, tight);
+  // Labels are fixed at the present; one that shows up by then sends the frame through the texture.
+  const bool presented = presentType == kRenderAndPresent;
+  const bool inWindow = presented && plan.partial && surface_->CanDrawIntoFramebuffer() &&
+                        windowFrame_.DrawIntoWindow(PlanThisPresent(&plan.boxes, Int4{}), Int4{}, shownLabels_);
+  if (!inWindow) hr = CatchUpTexture();
+  if (Failed(hr)) return hr;
+  const GLuint target = inWindow ? surface_->DrawFramebuffer() : backFramebuffer_.id();
 
   if (plan.bakes != BakeRun::kNone) {
     glDisable(GL_SCISSOR_TEST);
@@ -504,7 +513,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (plan.partial) {
     SetScissor(plan.boxes.boxes[0]);
     if (plan.tryTailComposite) {
-      hr = TryTailComposite(frame, plan.dirty, build, composited);
+      hr = TryTailComposite(frame, plan.dirty, build, target, composited);
       if (Failed(hr)) return hr;
     } else {
       composite_.armed = false;
@@ -521,8 +530,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
       if (plan.partial) SetScissor(plan.boxes.boxes[box]);
-      DrawPass(backFramebuffer_.id(), scene, static_cast<int>(width), static_cast<int>(height), plan.scenePassName,
-               true);
+      DrawPass(target, scene, static_cast<int>(width), static_cast<int>(height), plan.scenePassName, true);
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -535,8 +543,8 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (timing_ != nullptr) ++timing_->frames;
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
-                           plan.partial ? plan.boxes.count : 0, composited, true, build};
-  if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
+                           plan.partial ? plan.boxes.count : 0, composited, true, inWindow, build};
+  if (presented) hr = Present(plan.partial ? &plan.boxes : nullptr, inWindow);
   TrimAfterFirstDraws();
   return hr;
 }
@@ -556,24 +564,68 @@ HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bo
                      current, presentType, changeClass, forceFull, tight);
 }
 
-HRESULT PetRenderer::Present(const ChangeBoxes* changed) {
+PresentPlan PetRenderer::PlanThisPresent(const ChangeBoxes* changed, const Int4& labels) const {
+  if (!surface_->HasDrawable()) return PresentPlan{};
+  int drawableWidth = 0, drawableHeight = 0;
+  surface_->DrawableSize(drawableWidth, drawableHeight);
+  const bool sameSize = drawableWidth == static_cast<int>(width_) && drawableHeight == static_cast<int>(height_);
+  return PlanPresent(changed, labels, shownLabels_, drawableWidth, drawableHeight,
+                     surface_->CanPresentRegions() && sameSize && presentedWhole_);
+}
+
+HRESULT PetRenderer::CatchUpTexture() {
+  const Int4 r = windowFrame_.textureBehind;
+  if (r.z <= r.x || r.w <= r.y) return S_OK;
+  int drawableWidth = 0, drawableHeight = 0;
+  surface_->DrawableSize(drawableWidth, drawableHeight);
+  if (drawableWidth != static_cast<int>(width_) || drawableHeight != static_cast<int>(height_)) {
+    // A resized drawable lost what was drawn into it: the next frame is drawn whole instead.
+    state_.lastPresentType = 0;
+    windowFrame_.TextureCaughtUp();
+    return S_OK;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, surface_->DrawFramebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer_.id());
+  const GLint bottom = static_cast<GLint>(height_) - r.w, top = static_cast<GLint>(height_) - r.y;
+  glBlitFramebuffer(r.x, bottom, r.z, top, r.x, bottom, r.z, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const HRESULT hr = TakeGlError();
+  if (Succeeded(hr)) windowFrame_.TextureCaughtUp();
+  return hr;
+}
+
+HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow) {
   if (!surface_->HasDrawable()) {
     const Int4 dirty = changed != nullptr && changed->count > 0 ? changed->Union() : Int4{};
     return surface_->SwapBuffers(changed != nullptr ? &dirty : nullptr);
   }
-  int drawableWidth = 0, drawableHeight = 0;
-  surface_->DrawableSize(drawableWidth, drawableHeight);
   const Int4 labels = presentLayer_ != nullptr ? presentLayer_->PrepareOverFrame() : Int4{};
-  const bool sameSize = drawableWidth == static_cast<int>(width_) && drawableHeight == static_cast<int>(height_);
-  const PresentPlan plan = PlanPresent(changed, labels, shownLabels_, drawableWidth, drawableHeight,
-                                       surface_->CanPresentRegions() && sameSize && presentedWhole_);
+  const PresentPlan plan = PlanThisPresent(changed, labels);
+  if (inWindow) {
+    const ChangeBoxes drawn = PlanThisPresent(changed, Int4{}).regions;
+    if (windowFrame_.DrawIntoWindow(plan, labels, shownLabels_)) {
+      // The frame's rectangles are in the window's back buffer already, with nothing over them.
+      lastPresentRegions_ = plan.regions.count;
+      const HRESULT hr = surface_->PresentRegions(plan.regions.boxes, plan.regions.count);
+      windowFrame_.DrewIntoWindow(drawn);
+      presentedWhole_ = hr == S_OK && presentedWhole_;
+      return Failed(hr) ? hr : S_OK;
+    }
+    windowFrame_.DrewIntoWindow(drawn);
+  }
+  HRESULT hr = CatchUpTexture();
+  if (Failed(hr)) return hr;
   lastPresentRegions_ = plan.regions.count;
   if (!plan.whole && plan.regions.count == 0) return S_OK;  // nothing on screen changes
+  int drawableWidth = 0, drawableHeight = 0;
+  surface_->DrawableSize(drawableWidth, drawableHeight);
+  const bool wholeFrame = plan.whole || (surface_->CanDrawIntoFramebuffer() && windowFrame_.CopyWholeFrame(plan, labels));
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
   glViewport(0, 0, drawableWidth, drawableHeight);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
-  if (plan.whole) {
+  if (wholeFrame) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     // Both count rows from the bottom; the frame keeps its top-left corner on the window's.
@@ -592,10 +644,10 @@ HRESULT PetRenderer::Present(const ChangeBoxes* changed) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
   if (presentLayer_ != nullptr) {
-    HRESULT hr = presentLayer_->DrawOverFrame(drawableWidth, drawableHeight);
+    hr = presentLayer_->DrawOverFrame(drawableWidth, drawableHeight);
     if (Failed(hr)) return hr;
   }
-  HRESULT hr = TakeGlError();
+  hr = TakeGlError();
   if (Failed(hr)) return hr;
   shownLabels_ = labels;
   if (plan.whole) {
@@ -604,6 +656,7 @@ HRESULT PetRenderer::Present(const ChangeBoxes* changed) {
   } else {
     hr = surface_->PresentRegions(plan.regions.boxes, plan.regions.count);
   }
+  windowFrame_.PresentedFromTexture(wholeFrame, plan.whole, labels);
   // Regions are shown only over a complete picture, which a present that showed nothing breaks.
   presentedWhole_ = hr == S_OK && (plan.whole || presentedWhole_);
   return Failed(hr) ? hr : S_OK;
@@ -736,6 +789,8 @@ HRESULT PetRenderer::ReadPixels(unsigned x, unsigned y, unsigned width, unsigned
     return E_INVALIDARG;
   HRESULT hr = surface_->MakeCurrent();
   if (Failed(hr)) return hr;
+  hr = CatchUpTexture();
+  if (Failed(hr)) return hr;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width), static_cast<GLsizei>(height),
@@ -748,6 +803,8 @@ HRESULT PetRenderer::ReadBackBuffer(std::uint8_t* destination, std::size_t byteC
   if (destination == nullptr || width_ == 0 || byteCount / (static_cast<std::size_t>(width_) * 4) < height_)
     return E_INVALIDARG;
   HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  hr = CatchUpTexture();
   if (Failed(hr)) return hr;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -26,3 +26,35 @@ PresentPlan PlanPresent(const ChangeBoxes* changed, const Int4& labelsNow, const
   if (plan.whole) plan.regions = ChangeBoxes{};
   return plan;
 }
+
+namespace {
+
+bool Empty(const Int4& r) { return r.z <= r.x || r.w <= r.y; }
+
+}  // namespace
+
+bool WindowFrameState::DrawIntoWindow(const PresentPlan& present, const Int4& labelsNow,
+                                      const Int4& labelsBefore) const {
+  return windowHoldsFrame && !present.whole && present.regions.count > 0 && Empty(labelsNow) && Empty(labelsBefore);
+}
+
+bool WindowFrameState::CopyWholeFrame(const PresentPlan& present, const Int4& labelsNow) const {
+  return !windowHoldsFrame && !present.whole && Empty(labelsNow);
+}
+
+void WindowFrameState::DrewIntoWindow(const ChangeBoxes& regions) {
+  for (int i = 0; i < regions.count; ++i) {
+    const Int4& r = regions.boxes[i];
+    if (Empty(r)) continue;
+    textureBehind = Empty(textureBehind) ? r
+                                         : Int4{std::min(textureBehind.x, r.x), std::min(textureBehind.y, r.y),
+                                                std::max(textureBehind.z, r.z), std::max(textureBehind.w, r.w)};
+  }
+}
+
+void WindowFrameState::PresentedFromTexture(bool wholeFrameCopied, bool swapped, const Int4& labelsNow) {
+  if (swapped || !Empty(labelsNow))
+    windowHoldsFrame = false;
+  else if (wholeFrameCopied)
+    windowHoldsFrame = true;
+}
