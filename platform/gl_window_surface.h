@@ -25,6 +25,7 @@ class GlWindowSurface : public GlSurface {
   bool CanPresentRegions() const override { return copySubBuffer_; }
   HRESULT PresentRegions(const Int4* rects, int count) override;
   bool CanDrawIntoFramebuffer() const override { return copySubBuffer_ && eightBitChannels_ && !windowMode_; }
+  HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override;
 
  private:
   GlWindowSurface(QWindow* window, bool windowMode);

@@ -23,6 +23,7 @@
 #include "platform/gl_surface.h"
 
 class PresentLayer;
+class ProgramPreparation;
 
 // What a skin brings to the GPU.
 struct SkinResources {
@@ -141,6 +142,10 @@ class PetRenderer : public FrameRenderer {
   void DrawPass(GlName framebuffer, GlName program, int width, int height, const char* name, bool layerQuad);
   // frame: the block the bakes draw from (uploaded).
   HRESULT RunBakes(bool full, const Frame& frame);
+  HRESULT EnsureBakeTargets(bool full);
+  // Before a full bake run: links the body bake's and the scene's programs this frame will need
+  // on other threads while the bakes draw (pet_renderer_preparation.cpp).
+  void PrepareBakedFrame(const Frame& frame, const FramePlan& plan);
   HRESULT BakeBody();
   // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
   HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GlName target, bool& drawn);
@@ -209,4 +214,5 @@ class PetRenderer : public FrameRenderer {
   int lastPresentRegions_ = 0;
   WindowFrameState windowFrame_;
   FrameReport lastFrame_;
+  std::unique_ptr<ProgramPreparation> preparation_;  // during a frame whose programs are linked elsewhere
 };
