@@ -499,9 +499,12 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   // Labels are fixed at the present; one that shows up by then sends the frame through the texture.
   const bool presented = presentType == kRenderAndPresent;
   const bool inWindow = presented && plan.partial && surface_->CanDrawIntoFramebuffer() &&
-                        windowFrame_.DrawIntoWindow(PlanThisPresent(&plan.boxes, Int4{}), Int4{}, shownLabels_);
-  if (!inWindow) hr = CatchUpTexture();
-  if (Failed(hr)) return hr;
+                        WindowFrameState::DrawIntoWindow(PlanThisPresent(&plan.boxes, Int4{}), Int4{}, shownLabels_);
+  if (!inWindow && windowFrame_.TextureBehind()) {
+    hr = CatchUpTexture();
+    if (Succeeded(hr)) hr = UploadFrame(frame);
+    if (Failed(hr)) return hr;
+  }
   const GLuint target = inWindow ? surface_->DrawFramebuffer() : backFramebuffer_.id();
 
   if (plan.bakes != BakeRun::kNone) {
@@ -561,6 +564,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
                            plan.partial ? plan.boxes.count : 0, composited, true, inWindow, build};
+  if (inWindow) windowFrame_.lastFrame = frame;
   if (presented) hr = Present(plan.partial ? &plan.boxes : nullptr, inWindow);
   preparation_.reset();
   TrimAfterFirstDraws();
@@ -591,24 +595,26 @@ PresentPlan PetRenderer::PlanThisPresent(const ChangeBoxes* changed, const Int4&
                      surface_->CanPresentRegions() && sameSize && presentedWhole_);
 }
 
+// The texture gets the last frame drawn into the window, shaded over the rectangles it lags
+// behind in: a partial scene, which gives the same pixels as the frames drawn there did.
 HRESULT PetRenderer::CatchUpTexture() {
-  const Int4 r = windowFrame_.textureBehind;
-  if (r.z <= r.x || r.w <= r.y) return S_OK;
-  int drawableWidth = 0, drawableHeight = 0;
-  surface_->DrawableSize(drawableWidth, drawableHeight);
-  if (drawableWidth != static_cast<int>(width_) || drawableHeight != static_cast<int>(height_)) {
-    // A resized drawable lost what was drawn into it: the next frame is drawn whole instead.
-    state_.lastPresentType = 0;
-    windowFrame_.TextureCaughtUp();
-    return S_OK;
-  }
+  if (!windowFrame_.TextureBehind()) return S_OK;
+  HRESULT hr = surface_->MakeCurrent();
+  if (Succeeded(hr)) hr = UploadFrame(windowFrame_.lastFrame);
+  const bool bodyLayerFits = bodyLayer_.texture && bodyLayer_.width == static_cast<int>(width_) &&
+                             bodyLayer_.height == static_cast<int>(height_);
+  const SceneBuild build = SceneBuildFor(windowFrame_.lastFrame, state_.layered && bodyLayerFits, bakedMouse_);
+  const int shader = SceneShaderFor(kVariantNormal, state_.defaultShapeVariant, state_.coatPanels);
+  if (Succeeded(hr)) hr = LoadShader(shader, build);
+  if (Succeeded(hr)) hr = UpdateLayers(0, false, true, state_.layered);
+  if (Failed(hr)) return hr;
+  glEnable(GL_SCISSOR_TEST);
+  SetScissor(windowFrame_.textureBehind);
+  DrawPass(backFramebuffer_.id(), Program(shader, build), static_cast<int>(width_), static_cast<int>(height_),
+           kPartialScenePassName, true);
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, surface_->DrawFramebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer_.id());
-  const GLint bottom = static_cast<GLint>(height_) - r.w, top = static_cast<GLint>(height_) - r.y;
-  glBlitFramebuffer(r.x, bottom, r.z, top, r.x, bottom, r.z, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const HRESULT hr = TakeGlError();
+  hr = TakeGlError();
   if (Succeeded(hr)) windowFrame_.TextureCaughtUp();
   return hr;
 }
@@ -622,7 +628,7 @@ HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow) {
   const PresentPlan plan = PlanThisPresent(changed, labels);
   if (inWindow) {
     const ChangeBoxes drawn = PlanThisPresent(changed, Int4{}).regions;
-    if (windowFrame_.DrawIntoWindow(plan, labels, shownLabels_)) {
+    if (WindowFrameState::DrawIntoWindow(plan, labels, shownLabels_)) {
       // The frame's rectangles are in the window's back buffer already, with nothing over them.
       lastPresentRegions_ = plan.regions.count;
       const HRESULT hr = surface_->PresentRegions(plan.regions.boxes, plan.regions.count);
@@ -638,12 +644,11 @@ HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow) {
   if (!plan.whole && plan.regions.count == 0) return S_OK;  // nothing on screen changes
   int drawableWidth = 0, drawableHeight = 0;
   surface_->DrawableSize(drawableWidth, drawableHeight);
-  const bool wholeFrame = plan.whole || (surface_->CanDrawIntoFramebuffer() && windowFrame_.CopyWholeFrame(plan, labels));
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
   glViewport(0, 0, drawableWidth, drawableHeight);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
-  if (wholeFrame) {
+  if (plan.whole) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     // Both count rows from the bottom; the frame keeps its top-left corner on the window's.
@@ -674,7 +679,6 @@ HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow) {
   } else {
     hr = surface_->PresentRegions(plan.regions.boxes, plan.regions.count);
   }
-  windowFrame_.PresentedFromTexture(wholeFrame, plan.whole, labels);
   // Regions are shown only over a complete picture, which a present that showed nothing breaks.
   presentedWhole_ = hr == S_OK && (plan.whole || presentedWhole_);
   return Failed(hr) ? hr : S_OK;
@@ -695,6 +699,8 @@ HRESULT PetRenderer::LayOutStage(Frame& frame, int width, int height, bool defau
 }
 
 HRESULT PetRenderer::SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) {
+  // The layout changes what a redraw gives: the texture must not lag behind past it.
+  if (const HRESULT hr = CatchUpTexture(); Failed(hr)) return hr;
   state_.layered = layout.layered != 0;
   for (int k = 0; k < 4; ++k) {
     const LayoutRect& r = layout.rects[k];
@@ -750,6 +756,7 @@ HRESULT PetRenderer::RenderHitTest(const Frame& frame, HitTestResult& result) {
 
 HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   HRESULT hr = surface_->MakeCurrent();
+  if (Succeeded(hr)) hr = CatchUpTexture();  // with the skin the lagging frames were drawn with
   if (Failed(hr)) return hr;
   const Float4& options = skin.colours[kSkinCoatOptions];
   const bool panels = options.x > 0.5f;

@@ -42,56 +42,34 @@ PresentPlan Regions(std::initializer_list<Int4> boxes) {
   return plan;
 }
 
-TEST(WindowFrameState, DrawsIntoTheWindowOnlyOverAWholeFrameShownByRegionsWithoutLabels) {
+TEST(WindowFrameState, FramesShownByRegionsWithoutLabelsAreDrawnIntoTheWindow) {
   const Int4 none{}, label{5, 5, 40, 20};
   const PresentPlan regions = Regions({{10, 10, 50, 40}});
   const PresentPlan whole;
   const PresentPlan nothing = Regions({});
   struct Case {
-    bool windowHoldsFrame;
     const PresentPlan* plan;
     Int4 labelsNow, labelsBefore;
     bool intoWindow;
   } cases[] = {
-      {true, &regions, none, none, true},   {false, &regions, none, none, false},
-      {true, &whole, none, none, false},    {true, &nothing, none, none, false},
-      {true, &regions, label, none, false}, {true, &regions, none, label, false},
+      {&regions, none, none, true},   {&whole, none, none, false},    {&nothing, none, none, false},
+      {&regions, label, none, false}, {&regions, none, label, false},
   };
-  for (const Case& c : cases) {
-    WindowFrameState state;
-    state.windowHoldsFrame = c.windowHoldsFrame;
-    EXPECT_EQ(state.DrawIntoWindow(*c.plan, c.labelsNow, c.labelsBefore), c.intoWindow)
-        << c.windowHoldsFrame << " " << c.plan->whole << " " << c.plan->regions.count << " " << c.labelsNow.z
-        << " " << c.labelsBefore.z;
-  }
-}
-
-TEST(WindowFrameState, TheWindowHoldsTheFrameFromAWholeCopyUntilASwapOrALabel) {
-  const PresentPlan regions = Regions({{10, 10, 50, 40}});
-  WindowFrameState state;
-  EXPECT_TRUE(state.CopyWholeFrame(regions, Int4{}));
-  EXPECT_FALSE(state.CopyWholeFrame(PresentPlan{}, Int4{})) << "a whole present swaps anyway";
-  EXPECT_FALSE(state.CopyWholeFrame(regions, Int4{5, 5, 40, 20})) << "the label would be over it";
-  state.PresentedFromTexture(true, false, Int4{});
-  EXPECT_TRUE(state.windowHoldsFrame);
-  EXPECT_FALSE(state.CopyWholeFrame(regions, Int4{}));
-  state.PresentedFromTexture(false, false, Int4{});
-  EXPECT_TRUE(state.windowHoldsFrame) << "copied rectangles keep the rest as it was";
-  state.PresentedFromTexture(false, false, Int4{5, 5, 40, 20});
-  EXPECT_FALSE(state.windowHoldsFrame);
-  state.PresentedFromTexture(true, false, Int4{});
-  state.PresentedFromTexture(true, true, Int4{});
-  EXPECT_FALSE(state.windowHoldsFrame) << "a swap leaves the back buffer undefined";
+  for (const Case& c : cases)
+    EXPECT_EQ(WindowFrameState::DrawIntoWindow(*c.plan, c.labelsNow, c.labelsBefore), c.intoWindow)
+        << c.plan->whole << " " << c.plan->regions.count << " " << c.labelsNow.z << " " << c.labelsBefore.z;
 }
 
 TEST(WindowFrameState, TheTextureLagsAroundEveryRectangleDrawnIntoTheWindowUntilCaughtUp) {
   WindowFrameState state;
+  EXPECT_FALSE(state.TextureBehind());
   state.DrewIntoWindow(Regions({{10, 10, 50, 40}, {0, 0, 0, 0}}).regions);
+  EXPECT_TRUE(state.TextureBehind());
   EXPECT_EQ(state.textureBehind, (Int4{10, 10, 50, 40}));
   state.DrewIntoWindow(Regions({{100, 5, 120, 20}}).regions);
   EXPECT_EQ(state.textureBehind, (Int4{10, 5, 120, 40}));
   state.TextureCaughtUp();
-  EXPECT_EQ(state.textureBehind, (Int4{}));
+  EXPECT_FALSE(state.TextureBehind());
 }
 
 }  // namespace

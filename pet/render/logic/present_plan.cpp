@@ -7,6 +7,8 @@ namespace {
 // Past this share of the window one whole copy is cheaper than several small ones.
 constexpr double kMostOfTheWindow = 0.6;
 
+bool Empty(const Int4& r) { return r.z <= r.x || r.w <= r.y; }
+
 Int4 ClampToWindow(const Int4& r, int width, int height) {
   return {std::clamp(r.x, 0, width), std::clamp(r.y, 0, height), std::clamp(r.z, 0, width),
           std::clamp(r.w, 0, height)};
@@ -27,19 +29,8 @@ PresentPlan PlanPresent(const ChangeBoxes* changed, const Int4& labelsNow, const
   return plan;
 }
 
-namespace {
-
-bool Empty(const Int4& r) { return r.z <= r.x || r.w <= r.y; }
-
-}  // namespace
-
-bool WindowFrameState::DrawIntoWindow(const PresentPlan& present, const Int4& labelsNow,
-                                      const Int4& labelsBefore) const {
-  return windowHoldsFrame && !present.whole && present.regions.count > 0 && Empty(labelsNow) && Empty(labelsBefore);
-}
-
-bool WindowFrameState::CopyWholeFrame(const PresentPlan& present, const Int4& labelsNow) const {
-  return !windowHoldsFrame && !present.whole && Empty(labelsNow);
+bool WindowFrameState::DrawIntoWindow(const PresentPlan& present, const Int4& labelsNow, const Int4& labelsBefore) {
+  return !present.whole && present.regions.count > 0 && Empty(labelsNow) && Empty(labelsBefore);
 }
 
 void WindowFrameState::DrewIntoWindow(const ChangeBoxes& regions) {
@@ -50,11 +41,4 @@ void WindowFrameState::DrewIntoWindow(const ChangeBoxes& regions) {
                                          : Int4{std::min(textureBehind.x, r.x), std::min(textureBehind.y, r.y),
                                                 std::max(textureBehind.z, r.z), std::max(textureBehind.w, r.w)};
   }
-}
-
-void WindowFrameState::PresentedFromTexture(bool wholeFrameCopied, bool swapped, const Int4& labelsNow) {
-  if (swapped || !Empty(labelsNow))
-    windowHoldsFrame = false;
-  else if (wholeFrameCopied)
-    windowHoldsFrame = true;
 }

@@ -3,6 +3,7 @@
 // the frame or the floating labels over it changed since the previous present. And where a
 // presented frame is drawn: into the frame texture, or straight into the window's back buffer.
 #include "pet/base/float4.h"
+#include "pet/behaviour/frame.h"
 #include "pet/render/logic/change_boxes.h"
 
 struct PresentPlan {
@@ -18,26 +19,20 @@ PresentPlan PlanPresent(const ChangeBoxes* changed, const Int4& labelsNow, const
                         int height, bool regionsPossible);
 
 // Every pass draws into the frame texture, and a present copies the changed rectangles from it
-// into the window's back buffer. Once that back buffer holds the whole frame with nothing over
-// it, a frame shown by rectangles alone, with no label over the window now or at the last
-// present, is drawn straight into the window's back buffer: that saves the copy, which on a
-// software rasteriser is a second pass over the framebuffer waking every rasteriser thread. The
-// texture then lags behind inside those rectangles, and is brought up to date from the window
-// before anything draws into it or reads it.
+// into the window's back buffer. A frame shown by rectangles alone, with no label over the
+// window now or at the last present, is drawn straight into the window's back buffer instead:
+// that saves the copy, which on a software rasteriser is a second pass over the framebuffer
+// waking every rasteriser thread. The texture then lags behind inside those rectangles; before
+// anything draws into it or reads it, the last such frame is drawn into it over them. The
+// window's back buffer is never read: only what was just drawn into it is shown.
 struct WindowFrameState {
-  bool windowHoldsFrame = false;  // the window's back buffer holds the whole current frame alone
-  Int4 textureBehind;             // around every rectangle drawn into the window only; empty when none
+  Int4 textureBehind;  // around every rectangle drawn into the window only; empty when none
+  Frame lastFrame{};   // the last frame drawn into the window
 
   // present: the present planned for this frame (PlanPresent).
-  bool DrawIntoWindow(const PresentPlan& present, const Int4& labelsNow, const Int4& labelsBefore) const;
-  // A present from the texture showing present's rectangles copies the whole frame instead, so
-  // that the window's back buffer holds it from then on.
-  bool CopyWholeFrame(const PresentPlan& present, const Int4& labelsNow) const;
-
+  static bool DrawIntoWindow(const PresentPlan& present, const Int4& labelsNow, const Int4& labelsBefore);
   void DrewIntoWindow(const ChangeBoxes& regions);
+  bool TextureBehind() const { return textureBehind.z > textureBehind.x && textureBehind.w > textureBehind.y; }
   void TextureCaughtUp() { textureBehind = Int4{}; }
-  // wholeFrameCopied: the whole frame went into the window's back buffer, then labelsNow over it;
-  // swapped: the buffers were swapped, leaving the back buffer's content undefined.
-  void PresentedFromTexture(bool wholeFrameCopied, bool swapped, const Int4& labelsNow);
   void Reset() { *this = WindowFrameState{}; }
 };
