@@ -107,8 +107,8 @@ struct ProgramPreparation::Job {
     vertex.Reset();
     pixel.Reset();
     glFinish();
-    context->DoneCurrent();
-    ReturnFreedMemory();  // the compiler's working memory
+    context->Close();   // the driver's state for this context goes before the renderer's draws need their own
+    ReturnFreedMemory();  // and the compiler's working memory
   }
 };
 
