@@ -41,6 +41,7 @@ struct FrameReport {
   bool composited = false;  // the tail composite drew the frame
   bool rendered = false;    // false when an unchanged frame was skipped
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
+  SceneBuild boxBuilds[kMaxChangeBoxes] = {};  // of a partial frame: the build each box was shaded with
 };
 
 // Reads shader files from the program's resources.

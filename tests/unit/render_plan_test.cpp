@@ -5,6 +5,7 @@
 
 #include "pet/behaviour/feedback_slots.h"
 #include "pet/render/hit_test_answer.h"
+#include "pet/render/logic/change_boxes.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/partial_redraw.h"
 #include "pet/render/logic/scene_build.h"
@@ -241,3 +242,76 @@ TEST(SceneBuildFor, LeavesTheLiveMouseOutOnlyWhenTheBakeCertainlyMatches) {
 }
 
 }  // namespace
+
+// A box's build leaves a painter out only when that painter's reach misses the box.
+TEST(PaintersReaching, FollowTheReachOfEachPainter) {
+  Frame pose = Pose();
+  pose.nativeTailMeta.x = 8;
+  pose.nativeTailBounds = Float4{1000, 500, 1130, 700};
+  pose.nativeTailDirty = pose.nativeTailBounds;
+  StageLayout layout;
+  FitStage(pose, kW, kH, layout);
+  Int4 rects[4];
+  for (int k = 0; k < 4; ++k) rects[k] = Int4{layout.rects[k].x, layout.rects[k].y, layout.rects[k].width, layout.rects[k].height};
+  const LayoutRect& mouse = layout.rects[kRectRestingMouse];
+  const Int4 mouseBox{mouse.x, mouse.y, mouse.x + mouse.width, mouse.y + mouse.height};
+  struct Case {
+    const char* name;
+    std::function<void(Frame&)> change;
+    std::function<Int4(const Frame&)> box;
+    unsigned present, absent;  // painters that must and must not reach the box
+  };
+  const Case cases[] = {
+      {"eyes with long hair", [](Frame&) {}, EyesBox, kPainterHead | kPainterRuff,
+       kPainterTail | kPainterKeyboard | kPainterMouse | kPainterPaws},
+      {"eyes with short hair", [](Frame& f) { f.nativeShape[4].y = 0; }, EyesBox, kPainterHead,
+       kAllScenePainters & ~kPainterHead},
+      {"tail", [](Frame&) {}, TailRect, kPainterTail, kPainterHead | kPainterMouse},
+      {"tail not drawn", [](Frame& f) { f.nativeTailMeta.x = -1; }, TailRect, 0, kPainterTail | kPainterHead},
+      {"corner of the window", [](Frame&) {}, [](const Frame&) { return Int4{0, 0, 4, 4}; }, 0, kAllScenePainters},
+      {"whole window", [](Frame&) {}, [](const Frame&) { return Int4{0, 0, kW, kH}; }, kAllScenePainters, 0},
+      {"a value not a number", [](Frame& f) { f.mouseInput.x = std::nanf(""); },
+       [](const Frame&) { return Int4{0, 0, 4, 4}; }, kAllScenePainters, 0},
+      {"an infinite value", [](Frame& f) { f.nativeTailHulls[7].w = INFINITY; },
+       [](const Frame&) { return Int4{0, 0, 4, 4}; }, kAllScenePainters, 0},
+      {"resting mouse", [](Frame&) {}, [&](const Frame&) { return mouseBox; }, kPainterMouse, kPainterHead},
+      {"mouse moved away from its rest", [](Frame& f) { f.feedback[kSlotMousePosition] = Float4{0, -300, 0, 0}; },
+       [&](const Frame&) { return Int4{mouseBox.x, mouseBox.w - 2, mouseBox.z, mouseBox.w}; }, 0, kPainterMouse},
+      {"paw lifted high above its rest", [](Frame& f) { f.handData[0] = Float4{900, 500, 0, 1}; },
+       [](const Frame& f) {
+         const Point2 at = StageToPixel(f, Point2{900, 500});
+         return Int4{static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.x) + 2, static_cast<int>(at.y) + 2};
+       },
+       kPainterPaws, 0},
+  };
+  for (const Case& c : cases) {
+    Frame frame = pose;
+    c.change(frame);
+    const unsigned reaching = PaintersReaching(frame, rects, c.box(frame));
+    EXPECT_EQ(reaching & c.present, c.present) << c.name;
+    EXPECT_EQ(reaching & c.absent, 0u) << c.name;
+  }
+}
+
+TEST(SceneBuildForBox, TakesTheBuildWithFewestPaintersThatHasAllThatReach) {
+  struct Case {
+    SceneBuild frameBuild;
+    unsigned reaching;
+    SceneBuild build;
+  };
+  const Case cases[] = {
+      {kSceneLayeredBakedMouse, 0, kSceneHeadOnly},
+      {kSceneLayeredBakedMouse, kPainterHead, kSceneHeadOnly},
+      {kSceneLayeredBakedMouse, kPainterHead | kPainterRuff, kSceneHeadOnly},
+      {kSceneLayeredBakedMouse, kPainterTail, kSceneWithoutHead},
+      {kSceneLayeredBakedMouse, kAllScenePainters & ~kPainterHead, kSceneWithoutHead},
+      {kSceneLayeredBakedMouse, kPainterTail | kPainterHead, kSceneLayeredBakedMouse},
+      {kSceneLayeredBakedMouse, kAllScenePainters, kSceneLayeredBakedMouse},
+      {kSceneLayered, kPainterHead, kSceneLayered},
+      {kSceneGeneral, 0, kSceneGeneral},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SceneBuildForBox(c.frameBuild, c.reaching), c.build) << c.frameBuild << " " << c.reaching;
+    EXPECT_EQ(c.reaching & ~PaintersOf(c.build), 0u) << c.frameBuild << " " << c.reaching;
+  }
+}

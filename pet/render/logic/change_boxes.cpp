@@ -33,12 +33,19 @@ struct Bounds {
   }
 };
 
+// A pixel edge within [low, high], clamped as a float so that no value converts out of range; a
+// value that is not a number gives `otherwise`, the box's widest extent.
+int EdgeWithin(float value, int low, int high, int otherwise) {
+  if (!(value == value)) return otherwise;
+  return static_cast<int>(std::clamp(value, static_cast<float>(low), static_cast<float>(high)));
+}
+
 Int4 PixelBox(const Frame& frame, const Bounds& b) {
   const int width = static_cast<int>(frame.resolution.x), height = static_cast<int>(frame.resolution.y);
-  const int left = std::clamp(static_cast<int>(std::floor(b.x0)) - kSafetyPixels, 0, width);
-  const int top = std::clamp(static_cast<int>(std::floor(b.y0)) - kSafetyPixels, 0, height);
-  const int right = std::clamp(static_cast<int>(std::ceil(b.x1)) + kSafetyPixels, left, width);
-  const int bottom = std::clamp(static_cast<int>(std::ceil(b.y1)) + kSafetyPixels, top, height);
+  const int left = EdgeWithin(std::floor(b.x0) - kSafetyPixels, 0, width, 0);
+  const int top = EdgeWithin(std::floor(b.y0) - kSafetyPixels, 0, height, 0);
+  const int right = EdgeWithin(std::ceil(b.x1) + kSafetyPixels, left, width, width);
+  const int bottom = EdgeWithin(std::ceil(b.y1) + kSafetyPixels, top, height, height);
   return {left, top, right, bottom};
 }
 
@@ -96,8 +103,10 @@ Int4 PixelBoxOfStage(const Frame& frame, const Bounds& stage) {
   return PixelBox(frame, pixels);
 }
 
-// Everything the head painter can reach in its pose: it returns at once outside 280 head units to
-// either side, 300 above and 190 below the head's centre.
+}  // namespace
+
+// The head painter returns at once outside 280 head units to either side, 300 above and 190 below
+// the head's centre.
 Int4 PosedHeadBox(const Frame& frame) {
   const HeadPlacement head = HeadOf(frame);
   Bounds bounds;
@@ -105,6 +114,8 @@ Int4 PosedHeadBox(const Frame& frame) {
     for (float y : {-300.0f, 190.0f}) bounds.Add(StageToPixel(frame, StageToCamera(StageOfHead(head, {x, y}))));
   return PixelBox(frame, bounds);
 }
+
+namespace {
 
 constexpr Point2 kMouseHome{371.1565f, 817.0f};
 
@@ -154,6 +165,8 @@ PawPose PawOf(const Frame& frame, int index) {
   return pose;
 }
 
+}  // namespace
+
 // The leg painter returns outside 72 paw-size units around shoulder and mitten; the shadow fades
 // out 12 units past its ellipse (10 more here for the distance estimate's error).
 void AddPawBoxes(const Frame& frame, int index, ChangeBoxes& boxes) {
@@ -170,6 +183,8 @@ void AddPawBoxes(const Frame& frame, int index, ChangeBoxes& boxes) {
   boxes.Add(PixelBoxOfStage(frame, StageBounds(cx - rx, cy - ry, cx + rx, cy + ry)));
 }
 
+namespace {
+
 // Camera point of a keyboard cell (column, row position), as the keyboard painter projects it.
 Point2 CameraFromCell(float column, float row) {
   const float depth = row * 0.0297f + 1.0f - 0.0075924f;
@@ -177,8 +192,10 @@ Point2 CameraFromCell(float column, float row) {
           ((row * -27.576374f - 15.021999f) / depth + 163.0f) * 0.9f + 811.0f + 7.0f};
 }
 
-// Where the keyboard is drawn live instead of from its layer because a paw presses a key: 3.4
-// columns and 0.75 rows around the pressed cell. The pressed key's dip shows only there.
+}  // namespace
+
+// 3.4 columns and 0.75 rows around the pressed cell, the corners of which bound it: along a row
+// the projection is linear in the column, and the depth grows with the row.
 void AddPressedKeyBox(const Frame& frame, int index, ChangeBoxes& boxes) {
   const Float4& press = frame.handData[index * 4 + 1];
   if (press.z <= 0.0f) return;
@@ -187,6 +204,8 @@ void AddPressedKeyBox(const Frame& frame, int index, ChangeBoxes& boxes) {
     for (float row : {press.y - 0.75f, press.y + 0.75f}) bounds.Add(StageToPixel(frame, CameraFromCell(column, row)));
   boxes.Add(PixelBox(frame, bounds));
 }
+
+namespace {
 
 // The computer mouse where it stands: its layer's rectangle moved by the mouse's offset.
 Int4 MouseBox(const Frame& frame) {
@@ -295,6 +314,23 @@ Int4 EyesBox(const Frame& frame) {
         bounds.Add(StageToPixel(frame, StageToCamera(StageOfHead(head, {cx + dx, cy + dy}))));
   }
   return PixelBox(frame, bounds);
+}
+
+Int4 RuffBox(const Frame& frame) {
+  const Float4* s = frame.nativeShape;
+  if (!(s[4].y > 0.5f)) return {};
+  const float headSize = std::clamp(s[0].x, 0.75f, 1.25f);
+  const float bodyRise = (std::clamp(s[0].w, 0.82f, 1.2f) - 1.0f) * 300.0f;
+  const float chin = 401.4f - bodyRise - 162.0f * headSize + 136.0f * headSize;
+  const float widen = 1.0f + (std::clamp(s[0].z, 0.78f, 1.26f) - 1.0f) * 0.5f;
+  return PixelBoxOfStage(frame, StageBounds(835.0f - 200.0f * widen, chin - 90.0f, 835.0f + 200.0f * widen, chin + 160.0f));
+}
+
+Int4 TailReach(const Frame& frame) {
+  if (!(frame.nativeTailMeta.x >= 0.0f)) return {};
+  const Float4& b = frame.nativeTailBounds;
+  const float m = 26.0f * frame.nativeShape[4].x + 5.0f + 3.0f * 0.7f / (1.2f * frame.nativeCamera.x);
+  return PixelBoxOfStage(frame, StageBounds(b.x - m, b.y - m, b.z + m, b.w + m));
 }
 
 ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current) {
