@@ -517,7 +517,10 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     }
     composite_.armed = false;
   }
-  if (!composited) {
+  int shadeRegions = 0;
+  if (!composited && !plan.partial && !state_.layered && plan.variant == kVariantNormal && shadeRegions_) {
+    shadeRegions = DrawSceneInRegions(frame, scene, plan.scenePassName);
+  } else if (!composited) {
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
       if (plan.partial) SetScissor(plan.boxes.boxes[box]);
@@ -535,7 +538,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (timing_ != nullptr) ++timing_->frames;
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
-                           plan.partial ? plan.boxes.count : 0, composited, true, build};
+                           plan.partial ? plan.boxes.count : 0, composited, true, build, shadeRegions};
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
   TrimAfterFirstDraws();
   return hr;
