@@ -13,6 +13,7 @@
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/present_plan.h"
 #include "pet/render/present_layer.h"
+#include "pet/render/program_preparation.h"
 #include "pet/render/shader_program.h"
 #include "pet/render/skin_textures.h"
 #include "platform/gl_frame_capture.h"
@@ -259,6 +260,15 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   GlObject* slot = ProgramSlot(id, build);
   if (slot == nullptr) return E_INVALIDARG;
   if (*slot) return S_OK;
+  if (preparation_ != nullptr) {
+    GlObject prepared;
+    HRESULT hr = S_OK;
+    if (preparation_->Take(id, build, prepared, hr)) {
+      *slot = std::move(prepared);
+      compiledSinceTrim_ = true;
+      return hr;
+    }
+  }
   GlObject pixelShader;
   HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build));
   if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
@@ -375,16 +385,12 @@ HRESULT PetRenderer::RunBakes(bool full, const Frame& frame) {
   if (full) BindEmpty2D(kBodyLayerUnit);
   const int bakeShader = BakeShaderFor(state_.coatPanels);
   if (const HRESULT hr = LoadShader(bakeShader); Failed(hr)) return hr;
+  if (const HRESULT hr = EnsureBakeTargets(full); Failed(hr)) return hr;
   const GLuint bake = Program(bakeShader);
   for (int k = full ? 0 : 3; k < 4; ++k) {
-    const Int4& rect = layersCpu_[1 + k];
-    const int width = std::max(rect.z, 1);
-    const int height = std::max(rect.w, 1) + (k == 3 ? 1 : 0);  // the mouse layer's data row
-    HRESULT hr = EnsureLayerTarget(layers_[k], width, height, GL_RGBA16F);
+    const HRESULT hr = UpdateLayers(k, false, false, state_.layered);
     if (Failed(hr)) return hr;
-    hr = UpdateLayers(k, false, false, state_.layered);
-    if (Failed(hr)) return hr;
-    DrawPass(layers_[k].framebuffer.id(), bake, width, height, kBakePassNames[k], false);
+    DrawPass(layers_[k].framebuffer.id(), bake, layers_[k].width, layers_[k].height, kBakePassNames[k], false);
   }
   if (full) {
     if (const HRESULT hr = BakeBody(); Failed(hr)) return hr;
@@ -399,13 +405,23 @@ HRESULT PetRenderer::RunBakes(bool full, const Frame& frame) {
   return S_OK;
 }
 
+HRESULT PetRenderer::EnsureBakeTargets(bool full) {
+  for (int k = full ? 0 : 3; k < 4; ++k) {
+    const Int4& rect = layersCpu_[1 + k];
+    const int width = std::max(rect.z, 1);
+    const int height = std::max(rect.w, 1) + (k == 3 ? 1 : 0);  // the mouse layer's data row
+    HRESULT hr = EnsureLayerTarget(layers_[k], width, height, GL_RGBA16F);
+    if (Failed(hr)) return hr;
+  }
+  if (!full) return S_OK;
+  return EnsureLayerTarget(bodyLayer_, static_cast<int>(width_), static_cast<int>(height_), GL_RGBA32F);
+}
+
 // The body's layer is drawn by the body build of the scene program itself, over the whole window
 // (the partial flag gives the whole-window quad), so it holds what that scene would compute.
 HRESULT PetRenderer::BakeBody() {
   const int scene = ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels);
   HRESULT hr = LoadShader(scene, kSceneBodyBake);
-  if (Succeeded(hr))
-    hr = EnsureLayerTarget(bodyLayer_, static_cast<int>(width_), static_cast<int>(height_), GL_RGBA32F);
   if (Succeeded(hr)) hr = UpdateLayers(0, false, true, state_.layered);
   if (Failed(hr)) return hr;
   DrawPass(bodyLayer_.framebuffer.id(), Program(scene, kSceneBodyBake), static_cast<int>(width_),
@@ -480,6 +496,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
                                    changeClass, mouseSettled, state_, tight);
 
   if (plan.bakes != BakeRun::kNone) {
+    if (plan.bakes == BakeRun::kAll) PrepareBakedFrame(frame, plan);
     glDisable(GL_SCISSOR_TEST);
     hr = RunBakes(plan.bakes == BakeRun::kAll, frame);
     if (Failed(hr)) return hr;
@@ -540,6 +557,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
                            plan.partial ? plan.boxes.count : 0, composited, true, build, shadeRegions};
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
+  preparation_.reset();
   TrimAfterFirstDraws();
   return hr;
 }

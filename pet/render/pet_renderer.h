@@ -22,6 +22,7 @@
 #include "platform/gl_surface.h"
 
 class PresentLayer;
+class ProgramPreparation;
 
 // What a skin brings to the GPU.
 struct SkinResources {
@@ -147,6 +148,10 @@ class PetRenderer : public FrameRenderer {
   int DrawSceneInRegions(const Frame& frame, GlName program, const char* name);
   // frame: the block the bakes draw from (uploaded).
   HRESULT RunBakes(bool full, const Frame& frame);
+  HRESULT EnsureBakeTargets(bool full);
+  // Before a full bake run: links the body bake's and the scene's programs this frame will need
+  // on other threads while the bakes draw (pet_renderer_preparation.cpp).
+  void PrepareBakedFrame(const Frame& frame, const FramePlan& plan);
   HRESULT BakeBody();
   // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
   HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, bool& drawn);
@@ -211,4 +216,5 @@ class PetRenderer : public FrameRenderer {
   bool presentedWhole_ = false;  // a whole present since the last resize: the window is complete
   int lastPresentRegions_ = 0;
   FrameReport lastFrame_;
+  std::unique_ptr<ProgramPreparation> preparation_;  // during a frame whose programs are linked elsewhere
 };
