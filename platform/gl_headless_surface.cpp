@@ -7,3 +7,25 @@ HRESULT GlHeadlessSurface::Create(std::unique_ptr<GlSurface>& surface) {
   surface.reset(new GlHeadlessSurface(std::move(context)));
   return S_OK;
 }
+
+namespace {
+
+class HeadlessSharedContext : public GlSharedContext {
+ public:
+  explicit HeadlessSharedContext(std::unique_ptr<HeadlessGlContext> context) : context_(std::move(context)) {}
+  HRESULT MakeCurrent() override { return context_->MakeCurrent(); }
+  void DoneCurrent() override { context_->DoneCurrent(); }
+
+ private:
+  std::unique_ptr<HeadlessGlContext> context_;
+};
+
+}  // namespace
+
+HRESULT GlHeadlessSurface::CreateSharedContext(std::unique_ptr<GlSharedContext>& context) {
+  std::unique_ptr<HeadlessGlContext> shared;
+  HRESULT hr = context_->CreateShared(shared);
+  if (Failed(hr)) return hr;
+  context = std::make_unique<HeadlessSharedContext>(std::move(shared));
+  return S_OK;
+}

@@ -17,6 +17,7 @@ class GlHeadlessSurface : public GlSurface {
   void DrawableSize(int& width, int& height) const override { width = height = 0; }
   unsigned DrawFramebuffer() const override { return 0; }
   HRESULT SwapBuffers(const Int4*) override { return S_OK; }
+  HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override;
 
  private:
   explicit GlHeadlessSurface(std::unique_ptr<HeadlessGlContext> context) : context_(std::move(context)) {}

@@ -2,8 +2,11 @@
 // Where the renderer's frames end up: a window's GL drawable, or nothing at all for the off-screen
 // modes. The renderer draws every pass into its own back-buffer texture; presenting copies that
 // texture into the surface's framebuffer and swaps.
+#include <memory>
+
 #include "pet/base/float4.h"
 #include "pet/base/hresult.h"
+#include "platform/gl_shared_context.h"
 
 class GlSurface {
  public:
@@ -37,4 +40,8 @@ class GlSurface {
   // Shows only these rectangles (left, top, right, bottom; top-left origin) of the drawn
   // framebuffer, instead of swapping. S_FALSE as SwapBuffers.
   virtual HRESULT PresentRegions(const Int4*, int) { return E_NOTIMPL; }
+
+  // A context sharing this surface's objects, for another thread; called on the surface's thread.
+  // E_NOTIMPL when the surface has none to offer.
+  virtual HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>&) { return E_NOTIMPL; }
 };

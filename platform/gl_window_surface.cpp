@@ -1,7 +1,9 @@
 #include "platform/gl_window_surface.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QThread>
 #include <QWindow>
 #include <cmath>
 
@@ -73,4 +75,44 @@ HRESULT GlWindowSurface::PresentRegions(const Int4* rects, int count) {
   int width = 0, height = 0;
   DrawableSize(width, height);
   return CopySubBuffers(rects, count, height);
+}
+
+namespace {
+
+// Qt lets a context be made current only on the thread it belongs to: it is created here without
+// one, taken over by the thread that uses it and handed back when released.
+class WindowSharedContext : public GlSharedContext {
+ public:
+  WindowSharedContext(std::unique_ptr<QOpenGLContext> context, std::unique_ptr<QOffscreenSurface> surface)
+      : context_(std::move(context)), surface_(std::move(surface)) {}
+  ~WindowSharedContext() override {
+    if (context_->thread() == nullptr) context_->moveToThread(QThread::currentThread());
+  }
+  HRESULT MakeCurrent() override {
+    if (context_->thread() != QThread::currentThread()) context_->moveToThread(QThread::currentThread());
+    return context_->makeCurrent(surface_.get()) ? S_OK : E_FAIL;
+  }
+  void DoneCurrent() override {
+    context_->doneCurrent();
+    context_->moveToThread(nullptr);
+  }
+
+ private:
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<QOffscreenSurface> surface_;  // never drawn to: the context only needs one to be current
+};
+
+}  // namespace
+
+HRESULT GlWindowSurface::CreateSharedContext(std::unique_ptr<GlSharedContext>& shared) {
+  auto surface = std::make_unique<QOffscreenSurface>();
+  surface->setFormat(context_->format());
+  surface->create();
+  auto context = std::make_unique<QOpenGLContext>();
+  context->setFormat(context_->format());
+  context->setShareContext(context_.get());
+  if (!surface->isValid() || !context->create() || !context->shareContext()) return E_FAIL;
+  context->moveToThread(nullptr);
+  shared = std::make_unique<WindowSharedContext>(std::move(context), std::move(surface));
+  return S_OK;
 }

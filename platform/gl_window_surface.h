@@ -24,6 +24,7 @@ class GlWindowSurface : public GlSurface {
   HRESULT SwapBuffers(const Int4* dirty) override;
   bool CanPresentRegions() const override { return copySubBuffer_; }
   HRESULT PresentRegions(const Int4* rects, int count) override;
+  HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override;
 
  private:
   GlWindowSurface(QWindow* window, bool windowMode);

@@ -22,8 +22,19 @@ EGLDisplay OpenSurfacelessDisplay() {
 }  // namespace
 
 HRESULT HeadlessGlContext::Create(std::unique_ptr<HeadlessGlContext>& result) {
+  std::unique_ptr<HeadlessGlContext> context;
+  HRESULT hr = Create(nullptr, context);
+  if (Succeeded(hr)) hr = context->MakeCurrent();
+  if (Failed(hr)) return hr;
+  result = std::move(context);
+  return S_OK;
+}
+
+HRESULT HeadlessGlContext::CreateShared(std::unique_ptr<HeadlessGlContext>& result) { return Create(this, result); }
+
+HRESULT HeadlessGlContext::Create(HeadlessGlContext* share, std::unique_ptr<HeadlessGlContext>& result) {
   std::unique_ptr<HeadlessGlContext> context(new HeadlessGlContext);
-  EGLDisplay display = OpenSurfacelessDisplay();
+  EGLDisplay display = share != nullptr ? share->display_ : OpenSurfacelessDisplay();
   if (display == EGL_NO_DISPLAY) return E_FAIL;
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return E_FAIL;
@@ -41,18 +52,20 @@ HRESULT HeadlessGlContext::Create(std::unique_ptr<HeadlessGlContext>& result) {
   const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                       EGL_NONE};
-  EGLContext egl = eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
-                                    contextAttributes);
+  EGLContext egl = eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR,
+                                    share != nullptr ? share->context_ : EGL_NO_CONTEXT, contextAttributes);
   if (egl == EGL_NO_CONTEXT) return E_FAIL;
   context->context_ = egl;
-  HRESULT hr = context->MakeCurrent();
-  if (Failed(hr)) return hr;
   result = std::move(context);
   return S_OK;
 }
 
 HRESULT HeadlessGlContext::MakeCurrent() {
   return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) ? S_OK : E_FAIL;
+}
+
+void HeadlessGlContext::DoneCurrent() {
+  if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 HeadlessGlContext::~HeadlessGlContext() {

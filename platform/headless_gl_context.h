@@ -9,14 +9,19 @@ class HeadlessGlContext {
  public:
   // Creates the context and makes it current on the calling thread.
   static HRESULT Create(std::unique_ptr<HeadlessGlContext>& context);
+  // A context sharing this one's objects, not made current anywhere.
+  HRESULT CreateShared(std::unique_ptr<HeadlessGlContext>& context);
   ~HeadlessGlContext();
   HeadlessGlContext(const HeadlessGlContext&) = delete;
   HeadlessGlContext& operator=(const HeadlessGlContext&) = delete;
 
   HRESULT MakeCurrent();
+  // Releases the context from the calling thread.
+  void DoneCurrent();
 
  private:
   HeadlessGlContext() = default;
+  static HRESULT Create(HeadlessGlContext* share, std::unique_ptr<HeadlessGlContext>& context);
   void* display_ = nullptr;  // EGLDisplay
   void* context_ = nullptr;  // EGLContext
 };

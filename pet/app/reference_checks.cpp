@@ -90,7 +90,7 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
     if (!report.partial) return;
     ++partialFrames;
     severalBoxes += report.boxCount > 1 ? 1 : 0;
-    for (int box = 0; box < report.boxCount; ++box) fewerPainters += PaintersOf(report.boxBuilds[box]) != kAllScenePainters;
+    for (int box = 0; box < report.boxCount; ++box) fewerPainters += ElementsOf(report.boxBuilds[box]) != kAllElements;
     classes.insert(report.changeClass);
     const Pixels partial = ReadBackBuffer(renderer);
     ThrowIfFailed(renderer.RenderFrame(width, height, pet.frameState.current, kRenderAndPresent, 0, false));

@@ -15,6 +15,7 @@
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/present_plan.h"
 #include "pet/render/present_layer.h"
+#include "pet/render/program_preparation.h"
 #include "pet/render/shader_program.h"
 #include "pet/render/skin_textures.h"
 #include "platform/gl_frame_capture.h"
@@ -261,6 +262,15 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   GlObject* slot = ProgramSlot(id, build);
   if (slot == nullptr) return E_INVALIDARG;
   if (*slot) return S_OK;
+  if (preparation_ != nullptr) {
+    GlObject prepared;
+    HRESULT hr = S_OK;
+    if (preparation_->Take(id, build, prepared, hr)) {
+      *slot = std::move(prepared);
+      compiledSinceTrim_ = true;
+      return hr;
+    }
+  }
   GlObject pixelShader;
   HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
   if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
@@ -377,16 +387,12 @@ HRESULT PetRenderer::RunBakes(bool full, const Frame& frame) {
   if (full) BindEmpty2D(kBodyLayerUnit);
   const int bakeShader = BakeShaderFor(state_.coatPanels);
   if (const HRESULT hr = LoadShader(bakeShader); Failed(hr)) return hr;
+  if (const HRESULT hr = EnsureBakeTargets(full); Failed(hr)) return hr;
   const GLuint bake = Program(bakeShader);
   for (int k = full ? 0 : 3; k < 4; ++k) {
-    const Int4& rect = layersCpu_[1 + k];
-    const int width = std::max(rect.z, 1);
-    const int height = std::max(rect.w, 1) + (k == 3 ? 1 : 0);  // the mouse layer's data row
-    HRESULT hr = EnsureLayerTarget(layers_[k], width, height, GL_RGBA16F);
+    const HRESULT hr = UpdateLayers(k, false, false, state_.layered);
     if (Failed(hr)) return hr;
-    hr = UpdateLayers(k, false, false, state_.layered);
-    if (Failed(hr)) return hr;
-    DrawPass(layers_[k].framebuffer.id(), bake, width, height, kBakePassNames[k], false);
+    DrawPass(layers_[k].framebuffer.id(), bake, layers_[k].width, layers_[k].height, kBakePassNames[k], false);
   }
   if (full) {
     if (const HRESULT hr = BakeBody(); Failed(hr)) return hr;
@@ -401,13 +407,23 @@ HRESULT PetRenderer::RunBakes(bool full, const Frame& frame) {
   return S_OK;
 }
 
+HRESULT PetRenderer::EnsureBakeTargets(bool full) {
+  for (int k = full ? 0 : 3; k < 4; ++k) {
+    const Int4& rect = layersCpu_[1 + k];
+    const int width = std::max(rect.z, 1);
+    const int height = std::max(rect.w, 1) + (k == 3 ? 1 : 0);  // the mouse layer's data row
+    HRESULT hr = EnsureLayerTarget(layers_[k], width, height, GL_RGBA16F);
+    if (Failed(hr)) return hr;
+  }
+  if (!full) return S_OK;
+  return EnsureLayerTarget(bodyLayer_, static_cast<int>(width_), static_cast<int>(height_), GL_RGBA32F);
+}
+
 // The body's layer is drawn by the body build of the scene program itself, over the whole window
 // (the partial flag gives the whole-window quad), so it holds what that scene would compute.
 HRESULT PetRenderer::BakeBody() {
   const int scene = ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels);
   HRESULT hr = LoadShader(scene, kSceneBodyBake);
-  if (Succeeded(hr))
-    hr = EnsureLayerTarget(bodyLayer_, static_cast<int>(width_), static_cast<int>(height_), GL_RGBA32F);
   if (Succeeded(hr)) hr = UpdateLayers(0, false, true, state_.layered);
   if (Failed(hr)) return hr;
   DrawPass(bodyLayer_.framebuffer.id(), Program(scene, kSceneBodyBake), static_cast<int>(width_),
@@ -482,6 +498,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
                                    changeClass, mouseSettled, state_, tight);
 
   if (plan.bakes != BakeRun::kNone) {
+    if (plan.bakes == BakeRun::kAll) PrepareBakedFrame(frame, plan);
     glDisable(GL_SCISSOR_TEST);
     hr = RunBakes(plan.bakes == BakeRun::kAll, frame);
     if (Failed(hr)) return hr;
@@ -520,14 +537,17 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     composite_.armed = false;
   }
   SceneBuild boxBuilds[kMaxChangeBoxes] = {};
-  if (!composited) {
+  int shadeRegions = 0;
+  if (!composited && !plan.partial && !state_.layered && plan.variant == kVariantNormal && shadeRegions_) {
+    shadeRegions = DrawSceneInRegions(frame, scene, plan.scenePassName);
+  } else if (!composited) {
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
       GLuint program = scene;
       if (plan.partial) {
         const Int4& rect = plan.boxes.boxes[box];
         SetScissor(rect);
-        boxBuilds[box] = SceneBuildForBox(build, PaintersReaching(frame, &layersCpu_[1], rect));
+        boxBuilds[box] = SceneBuildForBox(build, ElementsReaching(frame, layersCpu_[1 + kRectRestingMouse], rect));
         hr = LoadShader(plan.sceneShader, boxBuilds[box]);
         if (Failed(hr)) return hr;
         program = Program(plan.sceneShader, boxBuilds[box]);
@@ -548,7 +568,9 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
                            plan.partial ? plan.boxes.count : 0, composited, true, build};
   std::copy(std::begin(boxBuilds), std::end(boxBuilds), lastFrame_.boxBuilds);
+  lastFrame_.shadeRegions = shadeRegions;
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
+  preparation_.reset();
   TrimAfterFirstDraws();
   return hr;
 }

@@ -51,6 +51,10 @@ HRESULT CompileShader(const ShaderFileReader& read, int id, ShaderStage stage, G
   std::string source;
   HRESULT hr = BuildShaderSource(read, id, stage, source, defines);
   if (Failed(hr)) return hr;
+  return CompileShaderSource(source, id, stage, shader);
+}
+
+HRESULT CompileShaderSource(const std::string& source, int id, ShaderStage stage, GlObject& shader) {
   GlObject made(GlKind::kShader, glCreateShader(stage == ShaderStage::kVertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER));
   if (!made) return TakeGlError() == E_OUTOFMEMORY ? E_OUTOFMEMORY : E_FAIL;
   const char* text = source.c_str();

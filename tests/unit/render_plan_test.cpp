@@ -243,75 +243,80 @@ TEST(SceneBuildFor, LeavesTheLiveMouseOutOnlyWhenTheBakeCertainlyMatches) {
 
 }  // namespace
 
-// A box's build leaves a painter out only when that painter's reach misses the box.
-TEST(PaintersReaching, FollowTheReachOfEachPainter) {
+// A box's build leaves an element out only when that element's reach misses the box.
+TEST(ElementsReaching, FollowTheReachOfEachElement) {
   Frame pose = Pose();
   pose.nativeTailMeta.x = 8;
   pose.nativeTailBounds = Float4{1000, 500, 1130, 700};
   pose.nativeTailDirty = pose.nativeTailBounds;
   StageLayout layout;
   FitStage(pose, kW, kH, layout);
-  Int4 rects[4];
-  for (int k = 0; k < 4; ++k) rects[k] = Int4{layout.rects[k].x, layout.rects[k].y, layout.rects[k].width, layout.rects[k].height};
-  const LayoutRect& mouse = layout.rects[kRectRestingMouse];
-  const Int4 mouseBox{mouse.x, mouse.y, mouse.x + mouse.width, mouse.y + mouse.height};
+  const LayoutRect& m = layout.rects[kRectRestingMouse];
+  const Int4 mouseLayer{m.x, m.y, m.width, m.height};
+  const Int4 mouseBox{m.x, m.y, m.x + m.width, m.y + m.height};
+  constexpr ElementMask kHead = ElementBit(kElementHead), kRuff = ElementBit(kElementRuff),
+                        kTail = ElementBit(kElementTail), kMouse = ElementBit(kElementMouse),
+                        kPaws = ElementBit(kElementPaws), kKeyboard = ElementBit(kElementKeyboard);
+  const auto corner = [](const Frame&) { return Int4{0, 0, 4, 4}; };
   struct Case {
     const char* name;
     std::function<void(Frame&)> change;
     std::function<Int4(const Frame&)> box;
-    unsigned present, absent;  // painters that must and must not reach the box
+    ElementMask present, absent;  // elements that must and must not reach the box
   };
   const Case cases[] = {
-      {"eyes with long hair", [](Frame&) {}, EyesBox, kPainterHead | kPainterRuff,
-       kPainterTail | kPainterKeyboard | kPainterMouse | kPainterPaws},
-      {"eyes with short hair", [](Frame& f) { f.nativeShape[4].y = 0; }, EyesBox, kPainterHead,
-       kAllScenePainters & ~kPainterHead},
-      {"tail", [](Frame&) {}, TailRect, kPainterTail, kPainterHead | kPainterMouse},
-      {"tail not drawn", [](Frame& f) { f.nativeTailMeta.x = -1; }, TailRect, 0, kPainterTail | kPainterHead},
-      {"corner of the window", [](Frame&) {}, [](const Frame&) { return Int4{0, 0, 4, 4}; }, 0, kAllScenePainters},
-      {"whole window", [](Frame&) {}, [](const Frame&) { return Int4{0, 0, kW, kH}; }, kAllScenePainters, 0},
-      {"a value not a number", [](Frame& f) { f.mouseInput.x = std::nanf(""); },
-       [](const Frame&) { return Int4{0, 0, 4, 4}; }, kAllScenePainters, 0},
-      {"an infinite value", [](Frame& f) { f.nativeTailHulls[7].w = INFINITY; },
-       [](const Frame&) { return Int4{0, 0, 4, 4}; }, kAllScenePainters, 0},
-      {"resting mouse", [](Frame&) {}, [&](const Frame&) { return mouseBox; }, kPainterMouse, kPainterHead},
+      {"eyes with long hair", [](Frame&) {}, EyesBox, kHead | kRuff, kTail | kKeyboard | kMouse | kPaws},
+      {"eyes with short hair", [](Frame& f) { f.nativeShape[4].y = 0; }, EyesBox, kHead,
+       kRuff | kTail | kKeyboard | kMouse | kPaws},
+      {"tail", [](Frame&) {}, TailRect, kTail, kHead | kMouse},
+      {"tail not drawn", [](Frame& f) { f.nativeTailMeta.x = -1; }, TailRect, 0, kTail | kHead},
+      {"corner of the window", [](Frame&) {}, corner, 0, kAllElements},
+      {"whole window", [](Frame&) {}, [](const Frame&) { return Int4{0, 0, kW, kH}; }, kAllElements, 0},
+      {"a value not a number", [](Frame& f) { f.keyFocus.x = std::nanf(""); }, corner, kAllElements & ~kMouse, 0},
+      {"an infinite offset", [](Frame& f) { f.feedback[kSlotMousePosition].x = INFINITY; }, corner, kMouse, 0},
+      {"resting mouse", [](Frame&) {}, [&](const Frame&) { return mouseBox; }, kMouse, kHead},
       {"mouse moved away from its rest", [](Frame& f) { f.feedback[kSlotMousePosition] = Float4{0, -300, 0, 0}; },
-       [&](const Frame&) { return Int4{mouseBox.x, mouseBox.w - 2, mouseBox.z, mouseBox.w}; }, 0, kPainterMouse},
+       [&](const Frame&) { return Int4{mouseBox.x, mouseBox.w - 2, mouseBox.z, mouseBox.w}; }, 0, kMouse},
       {"paw lifted high above its rest", [](Frame& f) { f.handData[0] = Float4{900, 500, 0, 1}; },
        [](const Frame& f) {
          const Point2 at = StageToPixel(f, Point2{900, 500});
-         return Int4{static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.x) + 2, static_cast<int>(at.y) + 2};
+         const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+         return Int4{x, y, x + 2, y + 2};
        },
-       kPainterPaws, 0},
+       kPaws, 0},
   };
   for (const Case& c : cases) {
     Frame frame = pose;
     c.change(frame);
-    const unsigned reaching = PaintersReaching(frame, rects, c.box(frame));
+    const ElementMask reaching = ElementsReaching(frame, mouseLayer, c.box(frame));
     EXPECT_EQ(reaching & c.present, c.present) << c.name;
     EXPECT_EQ(reaching & c.absent, 0u) << c.name;
   }
 }
 
-TEST(SceneBuildForBox, TakesTheBuildWithFewestPaintersThatHasAllThatReach) {
+TEST(SceneBuildForBox, TakesTheBuildWithFewestElementsThatHasAllThatReach) {
+  constexpr ElementMask kLayers =
+      ElementBit(kElementGroundShadow) | ElementBit(kElementBody) | ElementBit(kElementHindLegs);
+  constexpr ElementMask kHead = ElementBit(kElementHead), kRuff = ElementBit(kElementRuff),
+                        kTail = ElementBit(kElementTail);
   struct Case {
     SceneBuild frameBuild;
-    unsigned reaching;
+    ElementMask reaching;
     SceneBuild build;
   };
   const Case cases[] = {
       {kSceneLayeredBakedMouse, 0, kSceneHeadOnly},
-      {kSceneLayeredBakedMouse, kPainterHead, kSceneHeadOnly},
-      {kSceneLayeredBakedMouse, kPainterHead | kPainterRuff, kSceneHeadOnly},
-      {kSceneLayeredBakedMouse, kPainterTail, kSceneWithoutHead},
-      {kSceneLayeredBakedMouse, kAllScenePainters & ~kPainterHead, kSceneWithoutHead},
-      {kSceneLayeredBakedMouse, kPainterTail | kPainterHead, kSceneLayeredBakedMouse},
-      {kSceneLayeredBakedMouse, kAllScenePainters, kSceneLayeredBakedMouse},
-      {kSceneLayered, kPainterHead, kSceneLayered},
+      {kSceneLayeredBakedMouse, kLayers | kHead, kSceneHeadOnly},
+      {kSceneLayeredBakedMouse, kLayers | kHead | kRuff, kSceneHeadOnly},
+      {kSceneLayeredBakedMouse, kLayers | kTail, kSceneWithoutHead},
+      {kSceneLayeredBakedMouse, kAllElements & ~kHead, kSceneWithoutHead},
+      {kSceneLayeredBakedMouse, kTail | kHead, kSceneLayeredBakedMouse},
+      {kSceneLayeredBakedMouse, kAllElements, kSceneLayeredBakedMouse},
+      {kSceneLayered, kHead, kSceneLayered},
       {kSceneGeneral, 0, kSceneGeneral},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SceneBuildForBox(c.frameBuild, c.reaching), c.build) << c.frameBuild << " " << c.reaching;
-    EXPECT_EQ(c.reaching & ~PaintersOf(c.build), 0u) << c.frameBuild << " " << c.reaching;
+    EXPECT_EQ(c.reaching & ~ElementsOf(c.build), 0u) << c.frameBuild << " " << c.reaching;
   }
 }

@@ -21,18 +21,6 @@ struct ChangeBoxes {
 // Both eyes with their lids, where a blink draws (left, top, right, bottom, clamped to the window).
 Int4 EyesBox(const Frame& frame);
 
-// What single painters of the scene can reach in the frame's pose, as above; a painter draws
-// nothing outside. The head:
-Int4 PosedHeadBox(const Frame& frame);
-// a foreleg (index 0 the cat's left) with the mitten, and its shadow on the keys when it is lifted:
-void AddPawBoxes(const Frame& frame, int index, ChangeBoxes& boxes);
-// where the keyboard is drawn live instead of from its layer because that paw presses a key:
-void AddPressedKeyBox(const Frame& frame, int index, ChangeBoxes& boxes);
-// the long-hair ruff under the chin (an empty box without long hair):
-Int4 RuffBox(const Frame& frame);
-// the tail within its bounds (an empty box when no tail is drawn).
-Int4 TailReach(const Frame& frame);
-
 // The boxes for a frame that was not forced to a full redraw. None when the change reaches the
 // whole picture or nothing (the change class decides then), or when the boxes would cover most
 // of the window.

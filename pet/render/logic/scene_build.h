@@ -12,6 +12,7 @@
 
 #include "pet/base/float4.h"
 #include "pet/behaviour/frame.h"
+#include "pet/render/logic/element_bounds.h"
 
 enum SceneBuild : int {
   kSceneGeneral = 0,           // the layers are read when the frame says they are valid
@@ -22,30 +23,6 @@ enum SceneBuild : int {
   kSceneWithoutHead = 5,       // as 2 without the head
   kSceneBuildCount = 6,
 };
-
-// The painters a build for a box may leave out, as bits.
-enum ScenePainter : unsigned {
-  kPainterTail = 1u << 0,
-  kPainterKeyboard = 1u << 1,
-  kPainterMouse = 1u << 2,
-  kPainterPaws = 1u << 3,  // the forelegs with their shadows
-  kPainterRuff = 1u << 4,
-  kPainterHead = 1u << 5,
-};
-constexpr unsigned kAllScenePainters = (1u << 6) - 1;
-
-// The painters of a build.
-unsigned PaintersOf(SceneBuild build);
-
-// The painters that can draw in `box` (left, top, right, bottom) of the frame, drawn with the
-// layers at `layerRects` (ground shadow, hind legs, keyboard, resting mouse: left, top, width,
-// height). All of them when any value of the frame is not a finite number.
-unsigned PaintersReaching(const Frame& frame, const Int4* layerRects, const Int4& box);
-
-// The build for one box of a frame drawn with `build`: the build with the fewest painters that
-// has every painter in `reaching`. Only the baked-mouse build has builds for boxes (the live
-// mouse's reach is not bounded here).
-SceneBuild SceneBuildForBox(SceneBuild build, unsigned reaching);
 
 // What the resting-mouse layer was last baked from: the camera scale and the mouse's offset
 // (feedback slot 1) of the frame the bake drew.
@@ -64,7 +41,21 @@ BakedMouse BakedMouseOf(const Frame& frame);
 // which the bake does not show).
 SceneBuild SceneBuildFor(const Frame& frame, bool layered, const BakedMouse& baked);
 
+// The elements a build paints (a build for boxes leaves out some of the tail, keyboard, mouse,
+// paws, ruff and head; the ground shadow, body and hind legs are always in).
+ElementMask ElementsOf(SceneBuild build);
+
+// The elements that can paint in `box` (left, top, right, bottom) of a frame drawn with the baked
+// mouse: as ElementBoxesOf, but the mouse reaches only its layer (`mouseLayer`: left, top, width,
+// height) moved by the mouse's offset.
+ElementMask ElementsReaching(const Frame& frame, const Int4& mouseLayer, const Int4& box);
+
+// The build for one box of a frame drawn with `build`: the build with the fewest elements that
+// has every element in `reaching`. Only the baked-mouse build has builds for boxes (those rely
+// on its mouse).
+SceneBuild SceneBuildForBox(SceneBuild build, ElementMask reaching);
+
 // The lines put in front of a scene shader's source for a build: PURRKEY_LAYERS_VALID and
 // PURRKEY_BAKED_MOUSE_MATCHES as above, and PURRKEY_NO_TAIL, _KEYBOARD, _MOUSE, _PAWS, _RUFF and
-// _HEAD for each painter the build leaves out (bits 0 to 5 of ScenePainter).
+// _HEAD for each of those elements the build leaves out.
 std::string SceneBuildDefines(SceneBuild build);

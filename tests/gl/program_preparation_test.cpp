@@ -1,0 +1,135 @@
+// A frame with a full bake run links its body-bake and scene programs on other threads, on
+// contexts sharing the renderer's objects. Here a renderer doing so draws beside one whose surface
+// offers no shared context (so it links everything itself), and every frame must come out byte
+// for byte the same: the first frame, typing, the tail, a skin with coat panels, a new layout. A
+// program that does not compile fails the frame in both alike.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "renderer_fixture.h"
+
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+constexpr unsigned kW = 504;
+constexpr unsigned kH = 374;
+
+// Forwards to a headless surface; counts the shared contexts asked of it and gives them only
+// when sharing.
+class CountingSurface : public GlSurface {
+ public:
+  CountingSurface(std::unique_ptr<GlSurface> inner, bool sharing, int& asked)
+      : inner_(std::move(inner)), sharing_(sharing), asked_(asked) {}
+  HRESULT MakeCurrent() override { return inner_->MakeCurrent(); }
+  bool CompositionMode() const override { return inner_->CompositionMode(); }
+  bool HasDrawable() const override { return inner_->HasDrawable(); }
+  void DrawableSize(int& width, int& height) const override { inner_->DrawableSize(width, height); }
+  unsigned DrawFramebuffer() const override { return inner_->DrawFramebuffer(); }
+  HRESULT SwapBuffers(const Int4* dirty) override { return inner_->SwapBuffers(dirty); }
+  HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override {
+    ++asked_;
+    return sharing_ ? inner_->CreateSharedContext(context) : E_NOTIMPL;
+  }
+
+ private:
+  std::unique_ptr<GlSurface> inner_;
+  bool sharing_;
+  int& asked_;
+};
+
+HRESULT MakeRenderer(bool sharing, int& asked, std::unique_ptr<PetRenderer>& renderer,
+                     ShaderFileReader files = ProgramShaderFiles()) {
+  std::unique_ptr<GlSurface> headless;
+  HRESULT hr = GlHeadlessSurface::Create(headless);
+  if (Failed(hr)) return hr;
+  return PetRenderer::CreateRenderer(std::make_unique<CountingSurface>(std::move(headless), sharing, asked),
+                                     renderer, std::move(files));
+}
+
+Pixels BackBuffer(PetRenderer& renderer) {
+  Pixels pixels(std::size_t{renderer.width()} * renderer.height() * 4);
+  EXPECT_EQ(renderer.ReadBackBuffer(pixels.data(), pixels.size()), S_OK);
+  return pixels;
+}
+
+SkinResources CoatPanelSkin() {
+  SkinResources skin;
+  skin.colours[kSkinInfo].x = 1;
+  skin.colours[kSkinCoatOptions].y = 1;  // the belly map: the coat-panel programs
+  return skin;
+}
+
+TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
+  int askedShared = 0, askedOwn = 0;
+  std::unique_ptr<PetRenderer> shared, own;
+  ASSERT_EQ(MakeRenderer(true, askedShared, shared), S_OK);
+  ASSERT_EQ(MakeRenderer(false, askedOwn, own), S_OK);
+  StageLayout layout;
+  Frame base = PoseAt(kW, kH, layout);
+  base.nativeTailMeta.x = 8;
+  for (int k = 0; k < 9; ++k) base.nativeTailKnots[k] = Float4{1010.0f + 12 * k, 690.0f - 20 * k, 0.6f, -0.8f};
+  base.nativeTailBounds = Float4{1000, 500, 1130, 700};
+  Frame otherShape = base;
+  otherShape.nativeShape[0] = Float4{1.1f, 0.95f, 1.2f, 1.1f};
+  StageLayout otherLayout;
+  FitStage(otherShape, kW, kH, otherLayout);
+
+  struct Step {
+    const char* name;
+    std::function<HRESULT(PetRenderer&)> setUp;  // before the frame, on both renderers
+    std::function<void(Frame&)> change;
+    bool forceFull;
+    bool linksElsewhere;  // the sharing renderer asks for shared contexts in this frame
+  };
+  const auto none = [](PetRenderer&) { return S_OK; };
+  const Step steps[] = {
+      {"first frame", [&](PetRenderer& r) { return r.SetStageLayout(layout, true); }, [](Frame&) {}, true, true},
+      {"key struck", none, [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, false},
+      {"tail moves", none, [](Frame& f) { f.nativeTailKnots[8].x += 2; }, false, false},
+      {"coat-panel skin", [](PetRenderer& r) { return r.ApplySkinResources(CoatPanelSkin()); }, [](Frame&) {}, false,
+       true},
+      {"blink", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
+      {"another shape", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
+       [&](Frame& f) { f.nativeShape[0] = otherShape.nativeShape[0]; }, true, true},
+      {"the same layout again: programs loaded", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
+       [](Frame& f) { f.clockInput.z = 0; }, true, false},
+  };
+  Frame previous = base, current = base;
+  for (const Step& step : steps) {
+    step.change(current);
+    const int askedBefore = askedShared;
+    for (PetRenderer* renderer : {shared.get(), own.get()}) {
+      ASSERT_EQ(step.setUp(*renderer), S_OK) << step.name;
+      ASSERT_EQ(renderer->RenderFrame(previous, current, step.forceFull, true), S_OK) << step.name;
+    }
+    EXPECT_EQ(askedShared > askedBefore, step.linksElsewhere) << step.name;
+    EXPECT_EQ(shared->lastFrame().sceneBuild, own->lastFrame().sceneBuild) << step.name;
+    const Pixels a = BackBuffer(*shared), b = BackBuffer(*own);
+    long differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+    EXPECT_EQ(differing, 0) << step.name;
+    previous = current;
+  }
+  EXPECT_GT(askedOwn, 0);  // it was asked too, and linked everything itself
+}
+
+TEST(ProgramPreparation, AProgramThatDoesNotCompileFailsTheFrameAsWhenLinkedInPlace) {
+  const ShaderFileReader broken = ShaderFilesWith({{"211.glsl", "void main() { this is not GLSL }\n"}});
+  for (bool sharing : {true, false}) {
+    int asked = 0;
+    std::unique_ptr<PetRenderer> renderer;
+    ASSERT_EQ(MakeRenderer(sharing, asked, renderer, broken), S_OK);
+    StageLayout layout;
+    const Frame frame = PoseAt(kW, kH, layout);
+    ASSERT_EQ(renderer->SetStageLayout(layout, true), S_OK);
+    EXPECT_EQ(renderer->RenderFrame(kW, kH, frame, kRenderAndPresent, 0, false), E_INVALIDARG) << sharing;
+    EXPECT_GT(asked, 0) << sharing;
+    EXPECT_FALSE(renderer->IsShaderLoaded(211)) << sharing;
+    EXPECT_TRUE(renderer->IsShaderLoaded(206)) << sharing;
+  }
+}
+
+}  // namespace
