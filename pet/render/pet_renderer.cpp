@@ -2,8 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <thread>
 #include <vector>
@@ -249,8 +251,8 @@ GLuint PetRenderer::Program(int id, SceneBuild build) const {
 bool PetRenderer::IsShaderLoaded(int id) const {
   if (id == 201 || id == 202) return static_cast<bool>(vertexShaders_[id - 201]);
   auto* self = const_cast<PetRenderer*>(this);
-  for (SceneBuild build : {kSceneGeneral, kSceneLayered, kSceneLayeredBakedMouse, kSceneBodyBake}) {
-    GlObject* slot = self->ProgramSlot(id, build);
+  for (int build = kSceneGeneral; build < kSceneBuildCount; ++build) {
+    GlObject* slot = self->ProgramSlot(id, static_cast<SceneBuild>(build));
     if (slot != nullptr && *slot) return true;
   }
   return false;
@@ -270,7 +272,7 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
     }
   }
   GlObject pixelShader;
-  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build));
+  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
   if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
   ReturnFreedMemory();  // the compiler's working memory
   compiledSinceTrim_ = true;
@@ -534,11 +536,23 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     }
     composite_.armed = false;
   }
-  if (!composited) {
+  SceneBuild boxBuilds[kMaxChangeBoxes] = {};
+  int shadeRegions = 0;
+  if (!composited && !plan.partial && !state_.layered && plan.variant == kVariantNormal && shadeRegions_) {
+    shadeRegions = DrawSceneInRegions(frame, scene, plan.scenePassName);
+  } else if (!composited) {
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
-      if (plan.partial) SetScissor(plan.boxes.boxes[box]);
-      DrawPass(backFramebuffer_.id(), scene, static_cast<int>(width), static_cast<int>(height), plan.scenePassName,
+      GLuint program = scene;
+      if (plan.partial) {
+        const Int4& rect = plan.boxes.boxes[box];
+        SetScissor(rect);
+        boxBuilds[box] = SceneBuildForBox(build, ElementsReaching(frame, layersCpu_[1 + kRectRestingMouse], rect));
+        hr = LoadShader(plan.sceneShader, boxBuilds[box]);
+        if (Failed(hr)) return hr;
+        program = Program(plan.sceneShader, boxBuilds[box]);
+      }
+      DrawPass(backFramebuffer_.id(), program, static_cast<int>(width), static_cast<int>(height), plan.scenePassName,
                true);
     }
   }
@@ -553,6 +567,8 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
                            plan.partial ? plan.boxes.count : 0, composited, true, build};
+  std::copy(std::begin(boxBuilds), std::end(boxBuilds), lastFrame_.boxBuilds);
+  lastFrame_.shadeRegions = shadeRegions;
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
   preparation_.reset();
   TrimAfterFirstDraws();

@@ -42,6 +42,8 @@ struct FrameReport {
   bool composited = false;  // the tail composite drew the frame
   bool rendered = false;    // false when an unchanged frame was skipped
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
+  SceneBuild boxBuilds[kMaxChangeBoxes] = {};  // of a partial frame: the build each box was shaded with
+  int shadeRegions = 0;  // a frame without layers: the rectangles shaded over the cleared frame
 };
 
 // Reads shader files from the program's resources.
@@ -76,6 +78,10 @@ class PetRenderer : public FrameRenderer {
 
   // Forces a full rebake and a full present on the next frame.
   void MarkLayersDirty();
+
+  // Frames drawn without layers are shaded only where the scene's elements can paint (on by
+  // default); off, everywhere, which gives the same pixels (for comparisons and timing).
+  void SetShadeRegions(bool on) { shadeRegions_ = on; }
 
   // All-or-nothing: on failure nothing of the renderer changes.
   HRESULT ApplySkinResources(const SkinResources& skin);
@@ -138,6 +144,9 @@ class PetRenderer : public FrameRenderer {
   HRESULT UploadFrame(const Frame& frame);
   HRESULT UpdateLayers(int passIndex, bool scratch, bool partial, bool layered);
   void DrawPass(GlName framebuffer, GlName program, int width, int height, const char* name, bool layerQuad);
+  // The whole scene of a frame without layers over the cleared back buffer, shaded only in the
+  // rectangles its elements can reach; returns how many.
+  int DrawSceneInRegions(const Frame& frame, GlName program, const char* name);
   // frame: the block the bakes draw from (uploaded).
   HRESULT RunBakes(bool full, const Frame& frame);
   HRESULT EnsureBakeTargets(bool full);
@@ -199,6 +208,7 @@ class PetRenderer : public FrameRenderer {
   GlObject limbPanels_;
   GlObject hindPanels_;
   bool skinApplied_ = false;  // since the last frame: the next one is drawn and classed in full
+  bool shadeRegions_ = true;
   bool compiledSinceTrim_ = false;  // a program was linked and may have been translated since
 
   std::unique_ptr<GpuTiming> timing_;

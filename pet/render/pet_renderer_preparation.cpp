@@ -28,7 +28,7 @@ void PetRenderer::PrepareBakedFrame(const Frame& frame, const FramePlan& plan) {
   const auto request = [&](int id, SceneBuild build, PassInputs inputs) {
     ProgramRequest made{id, build, {}, {}, inputs};
     if (Succeeded(BuildShaderSource(shaderFiles_, VertexShaderFor(id), ShaderStage::kVertex, made.vertexSource)) &&
-        Succeeded(BuildShaderSource(shaderFiles_, id, ShaderStage::kPixel, made.pixelSource, SceneBuildDefines(build))))
+        Succeeded(BuildShaderSource(shaderFiles_, id, ShaderStage::kPixel, made.pixelSource, SceneBuildDefines(build).c_str())))
       requests.push_back(std::move(made));  // else LoadShader reports the missing file
   };
   const PassInputs now = CurrentPassInputs(GL_RGBA32F, true);
