@@ -2,8 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <thread>
 #include <vector>
@@ -249,8 +251,8 @@ GLuint PetRenderer::Program(int id, SceneBuild build) const {
 bool PetRenderer::IsShaderLoaded(int id) const {
   if (id == 201 || id == 202) return static_cast<bool>(vertexShaders_[id - 201]);
   auto* self = const_cast<PetRenderer*>(this);
-  for (SceneBuild build : {kSceneGeneral, kSceneLayered, kSceneLayeredBakedMouse, kSceneBodyBake}) {
-    GlObject* slot = self->ProgramSlot(id, build);
+  for (int build = kSceneGeneral; build < kSceneBuildCount; ++build) {
+    GlObject* slot = self->ProgramSlot(id, static_cast<SceneBuild>(build));
     if (slot != nullptr && *slot) return true;
   }
   return false;
@@ -260,17 +262,9 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   GlObject* slot = ProgramSlot(id, build);
   if (slot == nullptr) return E_INVALIDARG;
   if (*slot) return S_OK;
-  if (preparation_ != nullptr) {
-    GlObject prepared;
-    HRESULT hr = S_OK;
-    if (preparation_->Take(id, build, prepared, hr)) {
-      *slot = std::move(prepared);
-      compiledSinceTrim_ = true;
-      return hr;
-    }
-  }
+  if (HRESULT hr = S_OK; TakePrepared(id, build, *slot, hr)) return hr;
   GlObject pixelShader;
-  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build));
+  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
   if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
   ReturnFreedMemory();  // the compiler's working memory
   compiledSinceTrim_ = true;
@@ -440,6 +434,7 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   const Int4 region = ForegroundRegion(static_cast<int>(width_), static_cast<int>(height_), dirty);
   SetScissor(region);
   const GLuint scene = Program(ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels), build);
+  if (upcoming_ != nullptr) upcoming_->AwaitDraw(scene, GL_RGBA32F);
   DrawPass(tailForeground_.framebuffer.id(), scene, static_cast<int>(width_), static_cast<int>(height_),
            kTailForegroundPassName, true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -546,11 +541,23 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     }
     composite_.armed = false;
   }
-  if (!composited) {
+  SceneBuild boxBuilds[kMaxChangeBoxes] = {};
+  int shadeRegions = 0;
+  if (!composited && !plan.partial && !state_.layered && plan.variant == kVariantNormal && shadeRegions_) {
+    shadeRegions = DrawSceneInRegions(frame, scene, plan.scenePassName);
+  } else if (!composited) {
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
-      if (plan.partial) SetScissor(plan.boxes.boxes[box]);
-      DrawPass(target, scene, static_cast<int>(width), static_cast<int>(height), plan.scenePassName, true);
+      GLuint program = scene;
+      if (plan.partial) {
+        const Int4& rect = plan.boxes.boxes[box];
+        SetScissor(rect);
+        boxBuilds[box] = SceneBuildForBox(build, ElementsReaching(frame, layersCpu_[1 + kRectRestingMouse], rect));
+        hr = LoadShader(plan.sceneShader, boxBuilds[box]);
+        if (Failed(hr)) return hr;
+        program = Program(plan.sceneShader, boxBuilds[box]);
+      }
+      DrawPass(target, program, static_cast<int>(width), static_cast<int>(height), plan.scenePassName, true);
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -564,9 +571,11 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
                            plan.partial ? plan.boxes.count : 0, composited, true, inWindow, build};
+  std::copy(std::begin(boxBuilds), std::end(boxBuilds), lastFrame_.boxBuilds);
+  lastFrame_.shadeRegions = shadeRegions;
   if (inWindow) windowFrame_.lastFrame = frame;
   if (presented) hr = Present(plan.partial ? &plan.boxes : nullptr, inWindow);
-  preparation_.reset();
+  if (preparation_ != nullptr) PrepareUpcoming(plan.sceneShader, build, presentType == kRenderAndPresent);
   TrimAfterFirstDraws();
   return hr;
 }

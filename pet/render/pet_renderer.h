@@ -24,6 +24,7 @@
 
 class PresentLayer;
 class ProgramPreparation;
+struct PassInputs;
 
 // What a skin brings to the GPU.
 struct SkinResources {
@@ -44,6 +45,8 @@ struct FrameReport {
   bool rendered = false;    // false when an unchanged frame was skipped
   bool inWindow = false;    // drawn straight into the window's back buffer, not the frame texture
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
+  SceneBuild boxBuilds[kMaxChangeBoxes] = {};  // of a partial frame: the build each box was shaded with
+  int shadeRegions = 0;  // a frame without layers: the rectangles shaded over the cleared frame
 };
 
 // Reads shader files from the program's resources.
@@ -78,6 +81,10 @@ class PetRenderer : public FrameRenderer {
 
   // Forces a full rebake and a full present on the next frame.
   void MarkLayersDirty();
+
+  // Frames drawn without layers are shaded only where the scene's elements can paint (on by
+  // default); off, everywhere, which gives the same pixels (for comparisons and timing).
+  void SetShadeRegions(bool on) { shadeRegions_ = on; }
 
   // All-or-nothing: on failure nothing of the renderer changes.
   HRESULT ApplySkinResources(const SkinResources& skin);
@@ -140,12 +147,21 @@ class PetRenderer : public FrameRenderer {
   HRESULT UploadFrame(const Frame& frame);
   HRESULT UpdateLayers(int passIndex, bool scratch, bool partial, bool layered);
   void DrawPass(GlName framebuffer, GlName program, int width, int height, const char* name, bool layerQuad);
+  // The whole scene of a frame without layers over the cleared back buffer, shaded only in the
+  // rectangles its elements can reach; returns how many.
+  int DrawSceneInRegions(const Frame& frame, GlName program, const char* name);
   // frame: the block the bakes draw from (uploaded).
   HRESULT RunBakes(bool full, const Frame& frame);
   HRESULT EnsureBakeTargets(bool full);
   // Before a full bake run: links the body bake's and the scene's programs this frame will need
   // on other threads while the bakes draw (pet_renderer_preparation.cpp).
   void PrepareBakedFrame(const Frame& frame, const FramePlan& plan);
+  // After such a frame drawn with `build`, when it was presented: the box builds, the tail
+  // foreground and the composite an untouched pet draws next, on two threads.
+  void PrepareUpcoming(int sceneShader, SceneBuild build, bool presented);
+  // A program ProgramPreparation linked for the slot: true with its result in hr.
+  bool TakePrepared(int id, SceneBuild build, GlObject& slot, HRESULT& hr);
+  PassInputs SceneInputs() const;
   HRESULT BakeBody();
   // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
   HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GlName target, bool& drawn);
@@ -205,6 +221,7 @@ class PetRenderer : public FrameRenderer {
   GlObject limbPanels_;
   GlObject hindPanels_;
   bool skinApplied_ = false;  // since the last frame: the next one is drawn and classed in full
+  bool shadeRegions_ = true;
   bool compiledSinceTrim_ = false;  // a program was linked and may have been translated since
 
   std::unique_ptr<GpuTiming> timing_;
@@ -215,4 +232,5 @@ class PetRenderer : public FrameRenderer {
   WindowFrameState windowFrame_;
   FrameReport lastFrame_;
   std::unique_ptr<ProgramPreparation> preparation_;  // during a frame whose programs are linked elsewhere
+  std::unique_ptr<ProgramPreparation> upcoming_;     // after it
 };

@@ -36,6 +36,10 @@ bool BakedMouseUsable(out ivec2 shift) {
 #endif
 }
 
+// Builds for small boxes leave out the painters that cannot reach the box: PURRKEY_NO_TAIL,
+// PURRKEY_NO_KEYBOARD, PURRKEY_NO_MOUSE, PURRKEY_NO_PAWS (with their shadows), PURRKEY_NO_RUFF and
+// PURRKEY_NO_HEAD. A painter left out adds nothing there anyway, and none reads another's values
+// but the forepaws, which read the body's distance.
 vec4 ScenePixel(vec2 px) {
   vec2 q = StageFromPixel(px);
   float p = StagePixelSize();
@@ -46,7 +50,9 @@ vec4 ScenePixel(vec2 px) {
   vec4 acc = vec4(0.0);
   // The tail composite's foreground has no tail (drawn length -1) and no shadow (backLayer unbound).
   acc = layered ? LayerTexel(backLayer, layerRects[0], pixel) : GroundShadow(q, p, steps);
+#ifndef PURRKEY_NO_TAIL
   if (nativeTailMeta.x >= 0.0) acc = TailOver(acc, q, p, steps);
+#endif
 #ifdef PURRKEY_LAYERS_VALID
   vec4 cached = texelFetch(bodyLayer, ivec2(gl_FragCoord.xy), 0);
   float body = cached.w;
@@ -57,8 +63,11 @@ vec4 ScenePixel(vec2 px) {
 #endif
   if (layered) PaintPremultiplied(acc, LayerTexel(legLayer, layerRects[1], pixel));
   else PaintHindLegs(acc, q, p, steps, fur);
+#ifndef PURRKEY_NO_KEYBOARD
   if (layered && !KeyboardNeedsLive(q)) PaintPremultiplied(acc, LayerTexel(boardLayerTex, layerRects[2], pixel));
   else PaintPremultiplied(acc, Keyboard(q, p, true));
+#endif
+#ifndef PURRKEY_NO_MOUSE
   ivec2 shift;
   if (layered && BakedMouseUsable(shift)) {
     ivec4 rect = layerRects[3];
@@ -69,13 +78,20 @@ vec4 ScenePixel(vec2 px) {
     vec2 m = CameraFromStage(q) - kMouseHome - MouseOffset();
     PaintPremultiplied(acc, ComputerMouse(m, 0.7 / nativeCamera.x, steps, MouseButtons()));
   }
+#endif
+#ifndef PURRKEY_NO_PAWS
   Paw left = ScenePaw(0), right = ScenePaw(1);
   PaintPawShadow(acc, left, q, p);
   PaintPawShadow(acc, right, q, p);
   PaintPaw(acc, right, q, body, p, steps, fur);
   PaintPaw(acc, left, q, body, p, steps, fur);
+#endif
+#ifndef PURRKEY_NO_RUFF
   PaintRuff(acc, q, p, fur);
+#endif
+#ifndef PURRKEY_NO_HEAD
   PaintHead(acc, q, p, steps, fur, HeadPose());
+#endif
   return acc;
 }
 

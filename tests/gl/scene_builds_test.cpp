@@ -20,23 +20,36 @@ using Pixels = std::vector<std::uint8_t>;
 constexpr unsigned kW = 504;
 constexpr unsigned kH = 374;
 
+constexpr const char* kBuildSwitches[] = {"PURRKEY_LAYERS_VALID", "PURRKEY_BAKED_MOUSE_MATCHES", "PURRKEY_NO_TAIL",
+                                           "PURRKEY_NO_KEYBOARD",  "PURRKEY_NO_MOUSE",            "PURRKEY_NO_PAWS",
+                                           "PURRKEY_NO_RUFF",      "PURRKEY_NO_HEAD"};
+
+// The scene's main file with `edit` applied to it.
+ShaderFileReader SceneMainEdited(const std::function<void(std::string&)>& edit) {
+  std::string main = ProgramShaderFiles()("scene_main.glsl").value_or("");
+  edit(main);
+  return ShaderFilesWith({{"scene_main.glsl", main}});
+}
+
 // The program's shader files with the build switches renamed, so every build is the general one.
 ShaderFileReader GeneralBuildsOnly() {
-  std::string main = ProgramShaderFiles()("scene_main.glsl").value_or("");
-  int renamed = 0;
-  for (const std::string name : {"PURRKEY_LAYERS_VALID", "PURRKEY_BAKED_MOUSE_MATCHES"})
-    for (auto at = main.find(name); at != std::string::npos; at = main.find(name, at + 1)) {
-      main.insert(at + name.size(), "_IGNORED");
-      ++renamed;
+  return SceneMainEdited([](std::string& main) {
+    for (const std::string name : kBuildSwitches) {
+      int renamed = 0;
+      for (auto at = main.find(name); at != std::string::npos; at = main.find(name, at + 1)) {
+        main.insert(at + name.size(), "_IGNORED");
+        ++renamed;
+      }
+      EXPECT_GE(renamed, 1) << "scene_main.glsl no longer has the build switch " << name;
     }
-  EXPECT_GE(renamed, 2) << "scene_main.glsl no longer has the build switches";
-  return ShaderFilesWith({{"scene_main.glsl", main}});
+  });
 }
 
 struct Setup {
   const char* name;
   bool defaultShape;
   bool panelSkin;
+  bool bigHead;  // the largest head, ears and eyes, widest-set eyes and biggest paws
 };
 
 void PrintTo(const Setup& setup, std::ostream* out) { *out << setup.name; }
@@ -46,6 +59,7 @@ struct Step {
   std::function<void(Frame&)> change;
   bool forceFull;  // as the frame loop on the frame the mouse settles
   SceneBuild build;
+  std::vector<SceneBuild> boxBuilds = {};  // when given: the build of each box, in order
 };
 
 class SceneBuilds : public ::testing::TestWithParam<Setup> {
@@ -54,7 +68,13 @@ class SceneBuilds : public ::testing::TestWithParam<Setup> {
     ASSERT_EQ(MakeHeadlessRenderer(built_), S_OK);
     ASSERT_EQ(MakeHeadlessRenderer(general_, GeneralBuildsOnly()), S_OK);
     base_ = PoseAt(kW, kH, layout_);
-    if (!GetParam().defaultShape) {
+    if (GetParam().bigHead) {
+      base_.nativeShape[0] = Float4{1.25f, 1.1f, 0.78f, 0.82f};
+      base_.nativeShape[1] = Float4{1.12f, 1.32f, 0.4f, 1.38f};
+      base_.nativeShape[2].y = 1.24f;
+      base_.nativeShape[3].z = 1.14f;
+      FitStage(base_, kW, kH, layout_);
+    } else if (!GetParam().defaultShape) {
       base_.nativeShape[0] = Float4{1.1f, 0.95f, 1.2f, 1.1f};
       base_.nativeShape[3].z = 1.1f;
       FitStage(base_, kW, kH, layout_);
@@ -75,12 +95,6 @@ class SceneBuilds : public ::testing::TestWithParam<Setup> {
     }
   }
 
-  Pixels BackBuffer(PetRenderer& renderer) {
-    Pixels pixels(std::size_t{kW} * kH * 4);
-    EXPECT_EQ(renderer.ReadBackBuffer(pixels.data(), pixels.size()), S_OK);
-    return pixels;
-  }
-
   std::unique_ptr<PetRenderer> built_, general_;
   StageLayout layout_;
   Frame base_;
@@ -90,9 +104,37 @@ void MoveTail(Frame& f) {
   for (int k = 4; k < 9; ++k) f.nativeTailKnots[k].x += 2;
 }
 
+// Draws the steps with both renderers from `base`; every frame must be the same byte for byte and
+// drawn with the expected builds.
+void DrawBoth(PetRenderer& built, PetRenderer& general, const Frame& base, const std::vector<Step>& steps) {
+  Frame previous = base, current = base;
+  for (const Step& step : steps) {
+    step.change(current);
+    for (PetRenderer* renderer : {&built, &general})
+      ASSERT_EQ(renderer->RenderFrame(previous, current, step.forceFull, true), S_OK) << step.name;
+    const FrameReport& report = built.lastFrame();
+    EXPECT_EQ(report.sceneBuild, step.build) << step.name;
+    EXPECT_EQ(general.lastFrame().partial, report.partial) << step.name;
+    if (!step.boxBuilds.empty()) {
+      EXPECT_TRUE(report.partial) << step.name;
+      EXPECT_EQ(std::vector<SceneBuild>(report.boxBuilds, report.boxBuilds + report.boxCount), step.boxBuilds)
+          << step.name;
+    }
+    Pixels pixels[2];
+    for (int side = 0; side < 2; ++side) {
+      pixels[side].resize(std::size_t{kW} * kH * 4);
+      EXPECT_EQ((side == 0 ? built : general).ReadBackBuffer(pixels[side].data(), pixels[side].size()), S_OK);
+    }
+    long differing = 0;
+    for (std::size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
+    EXPECT_EQ(differing, 0) << step.name;
+    previous = current;
+  }
+}
+
 TEST_P(SceneBuilds, DrawTheSameFramesAsTheGeneralBuild) {
   const float pixel = 1.0f / base_.nativeCamera.x;  // one pixel in camera units
-  const Step steps[] = {
+  const std::vector<Step> steps = {
       {"first frame", [](Frame&) {}, true, kSceneLayeredBakedMouse},
       {"paw raised over a key", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 0, 0); }, false, kSceneLayeredBakedMouse},
       {"key struck", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, kSceneLayeredBakedMouse},
@@ -111,25 +153,46 @@ TEST_P(SceneBuilds, DrawTheSameFramesAsTheGeneralBuild) {
       {"click", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 1; }, false, kSceneLayered},
       {"half released", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 0.4f; }, false, kSceneLayered},
       {"released", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 0; }, false, kSceneLayeredBakedMouse},
-      {"blink", [](Frame& f) { f.clockInput.z = 0.8f; }, false, kSceneLayeredBakedMouse},
+      {"blink", [](Frame& f) { f.clockInput.z = 0.8f; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly}},
   };
-  Frame previous = base_, current = base_;
-  for (const Step& step : steps) {
-    step.change(current);
-    for (PetRenderer* renderer : {built_.get(), general_.get()})
-      ASSERT_EQ(renderer->RenderFrame(previous, current, step.forceFull, true), S_OK) << step.name;
-    EXPECT_EQ(built_->lastFrame().sceneBuild, step.build) << step.name;
-    EXPECT_EQ(general_->lastFrame().partial, built_->lastFrame().partial) << step.name;
-    const Pixels built = BackBuffer(*built_), general = BackBuffer(*general_);
-    long differing = 0;
-    for (std::size_t i = 0; i < built.size(); ++i) differing += built[i] != general[i];
-    EXPECT_EQ(differing, 0) << step.name;
-    previous = current;
-  }
+  DrawBoth(*built_, *general_, base_, steps);
+}
+
+// A blink is shaded in the eyes' box with only the ruff and the head; when the tail moves in the
+// same frame, the tail's box without the head, unless the largest head reaches down into it.
+TEST_P(SceneBuilds, ShadeBlinksWithTheHeadAloneAndTheTailWithoutIt) {
+  const SceneBuild tailBox = GetParam().bigHead ? kSceneLayeredBakedMouse : kSceneWithoutHead;
+  const std::vector<Step> steps = {
+      {"first frame", [](Frame&) {}, true, kSceneLayeredBakedMouse},
+      {"lids half down", [](Frame& f) { f.clockInput.z = 0.4f; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly}},
+      {"lids shut", [](Frame& f) { f.clockInput.z = 1; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly}},
+      {"lids opening while the tail moves",
+       [](Frame& f) {
+         f.clockInput.z = 0.6f;
+         MoveTail(f);
+       },
+       false, kSceneLayeredBakedMouse, {kSceneHeadOnly, tailBox}},
+      {"open while the tail moves",
+       [](Frame& f) {
+         f.clockInput.z = 0;
+         MoveTail(f);
+       },
+       false, kSceneLayeredBakedMouse, {kSceneHeadOnly, tailBox}},
+      {"paw raised over a key while blinking",
+       [](Frame& f) {
+         StrikeKey(f, 10.5f, 2.5f, 0, 0);
+         f.clockInput.z = 0.7f;
+       },
+       false, kSceneLayeredBakedMouse},
+      {"key struck", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, kSceneLayeredBakedMouse},
+  };
+  DrawBoth(*built_, *general_, base_, steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SceneBuilds,
-                         ::testing::Values(Setup{"default_shape", true, false}, Setup{"other_shape_coat_panels", false, true}),
+                         ::testing::Values(Setup{"default_shape", true, false, false},
+                                           Setup{"other_shape_coat_panels", false, true, false},
+                                           Setup{"big_head_and_ears", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The layered builds read the window-sized body layer: a frame of another size drawn before a new

@@ -14,12 +14,10 @@
 
 #include <unistd.h>
 
+#include "built_in_skin.h"
 #include "platform/gl_png.h"
-#include "platform/xml_document_reader.h"
 #include "renderer_fixture.h"
 #include "pet/app/reference_poses.h"
-#include "pet/render/skin_resources.h"
-#include "pet/skins/skin_file.h"
 
 namespace {
 
@@ -89,16 +87,6 @@ ScenePose Coat() {
   pose.width = 336, pose.height = 250;
   pose.left = {true, 3.75f, 3.5f, false, true};
   return pose;
-}
-
-// The renderer's form of a built-in skin file.
-SkinResources BuiltInSkin(const std::string& file) {
-  const std::filesystem::path root = std::filesystem::path(PURRKEY_SOURCE_DIR) / "skins";
-  Skin skin = ClassicSkin();
-  std::u16string replaces;
-  QtXmlReader reader;
-  EXPECT_TRUE(ReadSkinFile(root / file, SharedMapsFolder(root), skin, replaces, reader)) << file;
-  return SkinResourcesOf(skin);
 }
 
 std::string GoldenPath(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include "pet/behaviour/feedback_slots.h"
 #include "pet/render/hit_test_answer.h"
+#include "pet/render/logic/change_boxes.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/partial_redraw.h"
 #include "pet/render/logic/scene_build.h"
@@ -241,3 +242,81 @@ TEST(SceneBuildFor, LeavesTheLiveMouseOutOnlyWhenTheBakeCertainlyMatches) {
 }
 
 }  // namespace
+
+// A box's build leaves an element out only when that element's reach misses the box.
+TEST(ElementsReaching, FollowTheReachOfEachElement) {
+  Frame pose = Pose();
+  pose.nativeTailMeta.x = 8;
+  pose.nativeTailBounds = Float4{1000, 500, 1130, 700};
+  pose.nativeTailDirty = pose.nativeTailBounds;
+  StageLayout layout;
+  FitStage(pose, kW, kH, layout);
+  const LayoutRect& m = layout.rects[kRectRestingMouse];
+  const Int4 mouseLayer{m.x, m.y, m.width, m.height};
+  const Int4 mouseBox{m.x, m.y, m.x + m.width, m.y + m.height};
+  constexpr ElementMask kHead = ElementBit(kElementHead), kRuff = ElementBit(kElementRuff),
+                        kTail = ElementBit(kElementTail), kMouse = ElementBit(kElementMouse),
+                        kPaws = ElementBit(kElementPaws), kKeyboard = ElementBit(kElementKeyboard);
+  const auto corner = [](const Frame&) { return Int4{0, 0, 4, 4}; };
+  struct Case {
+    const char* name;
+    std::function<void(Frame&)> change;
+    std::function<Int4(const Frame&)> box;
+    ElementMask present, absent;  // elements that must and must not reach the box
+  };
+  const Case cases[] = {
+      {"eyes with long hair", [](Frame&) {}, EyesBox, kHead | kRuff, kTail | kKeyboard | kMouse | kPaws},
+      {"eyes with short hair", [](Frame& f) { f.nativeShape[4].y = 0; }, EyesBox, kHead,
+       kRuff | kTail | kKeyboard | kMouse | kPaws},
+      {"tail", [](Frame&) {}, TailRect, kTail, kHead | kMouse},
+      {"tail not drawn", [](Frame& f) { f.nativeTailMeta.x = -1; }, TailRect, 0, kTail | kHead},
+      {"corner of the window", [](Frame&) {}, corner, 0, kAllElements},
+      {"whole window", [](Frame&) {}, [](const Frame&) { return Int4{0, 0, kW, kH}; }, kAllElements, 0},
+      {"a value not a number", [](Frame& f) { f.keyFocus.x = std::nanf(""); }, corner, kAllElements & ~kMouse, 0},
+      {"an infinite offset", [](Frame& f) { f.feedback[kSlotMousePosition].x = INFINITY; }, corner, kMouse, 0},
+      {"resting mouse", [](Frame&) {}, [&](const Frame&) { return mouseBox; }, kMouse, kHead},
+      {"mouse moved away from its rest", [](Frame& f) { f.feedback[kSlotMousePosition] = Float4{0, -300, 0, 0}; },
+       [&](const Frame&) { return Int4{mouseBox.x, mouseBox.w - 2, mouseBox.z, mouseBox.w}; }, 0, kMouse},
+      {"paw lifted high above its rest", [](Frame& f) { f.handData[0] = Float4{900, 500, 0, 1}; },
+       [](const Frame& f) {
+         const Point2 at = StageToPixel(f, Point2{900, 500});
+         const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+         return Int4{x, y, x + 2, y + 2};
+       },
+       kPaws, 0},
+  };
+  for (const Case& c : cases) {
+    Frame frame = pose;
+    c.change(frame);
+    const ElementMask reaching = ElementsReaching(frame, mouseLayer, c.box(frame));
+    EXPECT_EQ(reaching & c.present, c.present) << c.name;
+    EXPECT_EQ(reaching & c.absent, 0u) << c.name;
+  }
+}
+
+TEST(SceneBuildForBox, TakesTheBuildWithFewestElementsThatHasAllThatReach) {
+  constexpr ElementMask kLayers =
+      ElementBit(kElementGroundShadow) | ElementBit(kElementBody) | ElementBit(kElementHindLegs);
+  constexpr ElementMask kHead = ElementBit(kElementHead), kRuff = ElementBit(kElementRuff),
+                        kTail = ElementBit(kElementTail);
+  struct Case {
+    SceneBuild frameBuild;
+    ElementMask reaching;
+    SceneBuild build;
+  };
+  const Case cases[] = {
+      {kSceneLayeredBakedMouse, 0, kSceneHeadOnly},
+      {kSceneLayeredBakedMouse, kLayers | kHead, kSceneHeadOnly},
+      {kSceneLayeredBakedMouse, kLayers | kHead | kRuff, kSceneHeadOnly},
+      {kSceneLayeredBakedMouse, kLayers | kTail, kSceneWithoutHead},
+      {kSceneLayeredBakedMouse, kAllElements & ~kHead, kSceneWithoutHead},
+      {kSceneLayeredBakedMouse, kTail | kHead, kSceneLayeredBakedMouse},
+      {kSceneLayeredBakedMouse, kAllElements, kSceneLayeredBakedMouse},
+      {kSceneLayered, kHead, kSceneLayered},
+      {kSceneGeneral, 0, kSceneGeneral},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SceneBuildForBox(c.frameBuild, c.reaching), c.build) << c.frameBuild << " " << c.reaching;
+    EXPECT_EQ(c.reaching & ~ElementsOf(c.build), 0u) << c.frameBuild << " " << c.reaching;
+  }
+}

@@ -8,13 +8,15 @@
 //
 // purrkey-render-timing --against TREE [WIDTH...] instead compares this build with the shaders and
 // the tail recording of another source tree (for example an export of an earlier commit): two
-// renderers in one process draw the same full and tail-composite frames in turn, so both see the same
-// load, and the median wall times are printed with their ratio.
+// renderers in one process draw the same full, tail-composite and blink frames (the lids alone, and
+// with the tail) in turn, so both see the same load, and the median wall times and process CPU
+// times (the rasteriser's threads included) are printed with their ratio.
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,31 +177,60 @@ struct Side {
   Frame base;
   FrameMaker make;
   std::vector<double> times;
+  std::vector<double> cpuTimes;  // of the whole process, the rasteriser's threads included
 };
 
+double ProcessCpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Draws frame n of a kind on one side.
+using FrameDrawer = std::function<HRESULT(Side& side, unsigned width, int n)>;
+
+// Frames from the side's maker, drawn with the change class it gives.
+HRESULT DrawMade(Side& side, unsigned width, int n) {
+  int changeClass = kChangeAll;
+  const Frame frame = side.make(n, changeClass);
+  return side.renderer->RenderFrame(width, width * 3 / 4, frame, kRenderPartialAllowed, changeClass, false);
+}
+
+// Blink frames, as the frame loop draws them from the previous frame: the lids move every frame,
+// and with `tailToo` the tail moves by half a unit as well.
+FrameDrawer BlinkFrames(bool tailToo) {
+  return [tailToo](Side& side, unsigned, int n) {
+    auto at = [&](int k) {
+      Frame f = side.base;
+      f.clockInput.z = 0.3f + 0.5f * static_cast<float>(k % 2);
+      if (tailToo)
+        for (Float4& knot : f.nativeTailKnots) knot.x += 0.5f * static_cast<float>(k % 2);
+      return f;
+    };
+    return side.renderer->RenderFrame(at(n + 1), at(n), false, true);
+  };
+}
+
 // Median wall times of the same kind of frame drawn by two renderers in turn, frame by frame.
-HRESULT CompareKind(unsigned width, Side& a, Side& b, const char* kind) {
+HRESULT CompareKind(unsigned width, Side& a, Side& b, const char* kind, const FrameDrawer& draw = DrawMade) {
   const unsigned height = width * 3 / 4;
   HRESULT hr = S_OK;
   for (Side* side : {&a, &b}) {
     side->times.clear();
-    int changeClass = kChangeAll;
+    side->cpuTimes.clear();
     hr = side->renderer->RenderFrame(width, height, side->base, kRenderPartialAllowed, kChangeAll, false);
-    for (int n = 0; n < 2 && Succeeded(hr); ++n) {
-      const Frame frame = side->make(n, changeClass);
-      hr = side->renderer->RenderFrame(width, height, frame, kRenderPartialAllowed, changeClass, false);
-    }
+    for (int n = 0; n < 2 && Succeeded(hr); ++n) hr = draw(*side, width, n);
     if (Failed(hr)) return hr;
   }
   for (int n = 0; n < 256 && Succeeded(hr); ++n) {
     const std::array<Side*, 2> order = n % 2 == 0 ? std::array<Side*, 2>{&a, &b} : std::array<Side*, 2>{&b, &a};
     for (Side* side : order) {
-      int changeClass = kChangeAll;
-      const Frame frame = side->make(n + 2, changeClass);
       glFinish();
       const auto start = std::chrono::steady_clock::now();
-      hr = side->renderer->RenderFrame(width, height, frame, kRenderPartialAllowed, changeClass, false);
+      const double cpuStart = ProcessCpuMicroseconds();
+      hr = draw(*side, width, n + 2);
       glFinish();
+      side->cpuTimes.push_back(ProcessCpuMicroseconds() - cpuStart);
       side->times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
       if (Failed(hr)) return hr;
     }
@@ -209,7 +240,9 @@ HRESULT CompareKind(unsigned width, Side& a, Side& b, const char* kind) {
     return (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
   };
   const double ma = median(a.times), mb = median(b.times);
-  std::printf("  %-15s this build %9.1f us  other tree %9.1f us  ratio %5.3f\n", kind, ma, mb, ma / mb);
+  const double ca = median(a.cpuTimes), cb = median(b.cpuTimes);
+  std::printf("  %-15s this build %9.1f us  other tree %9.1f us  ratio %5.3f   CPU %9.1f us against %9.1f us  ratio %5.3f\n",
+              kind, ma, mb, ma / mb, ca, cb, ca / cb);
   return S_OK;
 }
 
@@ -243,6 +276,8 @@ HRESULT CompareWidth(unsigned width, const TailRecording& recording, const std::
   a.make = TailFrames(a.base);
   b.make = TailFrames(b.base);
   if (Succeeded(hr)) hr = CompareKind(width, a, b, "tail composite");
+  if (Succeeded(hr)) hr = CompareKind(width, a, b, "blink", BlinkFrames(false));
+  if (Succeeded(hr)) hr = CompareKind(width, a, b, "blink and tail", BlinkFrames(true));
   return hr;
 }
 

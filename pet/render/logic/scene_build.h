@@ -5,15 +5,23 @@
 // valid the scene is built without the live drawing of the parts the layers hold (the body's
 // distance and fill colour come from a layer the scene program's own body build fills), and when
 // the renderer knows the baked computer mouse matches the drawn one, without the live mouse too.
+// The boxes of a partial frame are small, and most painters cannot reach a given box: builds for
+// boxes leave those painters out.
 // Each build draws exactly what the general one draws for the frames it is chosen for.
+#include <string>
+
+#include "pet/base/float4.h"
 #include "pet/behaviour/frame.h"
+#include "pet/render/logic/element_bounds.h"
 
 enum SceneBuild : int {
   kSceneGeneral = 0,           // the layers are read when the frame says they are valid
   kSceneLayered = 1,           // the layers are valid: no live ground shadow, body or hind legs
   kSceneLayeredBakedMouse = 2, // as 1, and the baked mouse stands for the drawn one
   kSceneBodyBake = 3,          // fills the body layer the layered builds read
-  kSceneBuildCount = 4,
+  kSceneHeadOnly = 4,          // as 2 with only the ruff and the head over the layers
+  kSceneWithoutHead = 5,       // as 2 without the head
+  kSceneBuildCount = 6,
 };
 
 // What the resting-mouse layer was last baked from: the camera scale and the mouse's offset
@@ -33,5 +41,21 @@ BakedMouse BakedMouseOf(const Frame& frame);
 // which the bake does not show).
 SceneBuild SceneBuildFor(const Frame& frame, bool layered, const BakedMouse& baked);
 
-// The lines put in front of a scene shader's source for a build.
-const char* SceneBuildDefines(SceneBuild build);
+// The elements a build paints (a build for boxes leaves out some of the tail, keyboard, mouse,
+// paws, ruff and head; the ground shadow, body and hind legs are always in).
+ElementMask ElementsOf(SceneBuild build);
+
+// The elements that can paint in `box` (left, top, right, bottom) of a frame drawn with the baked
+// mouse: as ElementBoxesOf, but the mouse reaches only its layer (`mouseLayer`: left, top, width,
+// height) moved by the mouse's offset.
+ElementMask ElementsReaching(const Frame& frame, const Int4& mouseLayer, const Int4& box);
+
+// The build for one box of a frame drawn with `build`: the build with the fewest elements that
+// has every element in `reaching`. Only the baked-mouse build has builds for boxes (those rely
+// on its mouse).
+SceneBuild SceneBuildForBox(SceneBuild build, ElementMask reaching);
+
+// The lines put in front of a scene shader's source for a build: PURRKEY_LAYERS_VALID and
+// PURRKEY_BAKED_MOUSE_MATCHES as above, and PURRKEY_NO_TAIL, _KEYBOARD, _MOUSE, _PAWS, _RUFF and
+// _HEAD for each of those elements the build leaves out.
+std::string SceneBuildDefines(SceneBuild build);
