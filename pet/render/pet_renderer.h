@@ -45,7 +45,8 @@ struct FrameReport {
   bool rendered = false;    // false when an unchanged frame was skipped
   bool inWindow = false;    // drawn straight into the window's back buffer, not the frame texture
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
-  SceneBuild boxBuilds[kMaxChangeBoxes] = {};  // of a partial frame: the build each box was shaded with
+  int partCount = 0;  // of a partial frame: the rectangles its boxes were shaded in, box by box,
+  SceneBuild partBuilds[kMaxChangeBoxes * kMaxBuildParts] = {};  // and the build of each
   int shadeRegions = 0;  // a frame without layers: the rectangles shaded over the cleared frame
 };
 

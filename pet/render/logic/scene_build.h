@@ -55,6 +55,25 @@ ElementMask ElementsReaching(const Frame& frame, const Int4& mouseLayer, const I
 // on its mouse).
 SceneBuild SceneBuildForBox(SceneBuild build, ElementMask reaching);
 
+// A rectangle of a box (left, top, right, bottom) and the build that shades it.
+struct BuildPart {
+  Int4 rect;
+  SceneBuild build;
+};
+
+constexpr int kMaxBuildParts = 4;
+
+struct BuildParts {
+  int count = 0;
+  BuildPart parts[kMaxBuildParts];
+};
+
+// The box of a frame drawn with `build` cut into at most four rectangles that cover it exactly
+// and do not overlap, each shaded by the build for what reaches it (SceneBuildForBox), where the
+// cuts along the elements' reach save shading: the rows below the head's reach shaded without the
+// head, those above the paws' without them. One part, the whole box, where they do not.
+BuildParts PartsForBuilds(const Frame& frame, const Int4& mouseLayer, SceneBuild build, const Int4& box);
+
 // The lines put in front of a scene shader's source for a build: PURRKEY_LAYERS_VALID and
 // PURRKEY_BAKED_MOUSE_MATCHES as above, and PURRKEY_NO_TAIL, _KEYBOARD, _MOUSE, _PAWS, _RUFF and
 // _HEAD for each of those elements the build leaves out.
