@@ -538,8 +538,10 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   }
   SceneBuild boxBuilds[kMaxChangeBoxes] = {};
   int shadeRegions = 0;
+  unsigned shadeRegionBuilds = 0;
   if (!composited && !plan.partial && !state_.layered && plan.variant == kVariantNormal && shadeRegions_) {
-    shadeRegions = DrawSceneInRegions(frame, scene, plan.scenePassName);
+    hr = DrawSceneInRegions(frame, plan.sceneShader, scene, plan.scenePassName, shadeRegions, shadeRegionBuilds);
+    if (Failed(hr)) return hr;
   } else if (!composited) {
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
@@ -569,6 +571,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
                            plan.partial ? plan.boxes.count : 0, composited, true, build};
   std::copy(std::begin(boxBuilds), std::end(boxBuilds), lastFrame_.boxBuilds);
   lastFrame_.shadeRegions = shadeRegions;
+  lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
   preparation_.reset();
   TrimAfterFirstDraws();

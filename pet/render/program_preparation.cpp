@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <thread>
 
 #include "pet/behaviour/frame.h"
@@ -94,8 +95,14 @@ struct ProgramPreparation::Job {
   GlObject program;
   bool current = false;  // the context could be made current: the job ran
   HRESULT result = S_OK;
+  std::atomic<bool> finished{false};
 
   void Run() {
+    Work();
+    finished = true;
+  }
+
+  void Work() {
     current = Succeeded(context->MakeCurrent());
     if (!current) return;
     GlObject vertex, pixel;
@@ -129,6 +136,12 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
 ProgramPreparation::~ProgramPreparation() {
   for (auto& job : jobs_)
     if (job->thread.joinable()) job->thread.join();
+}
+
+bool ProgramPreparation::Ready(int id, SceneBuild build) const {
+  for (const auto& job : jobs_)
+    if (job->request.id == id && job->request.build == build && job->thread.joinable()) return job->finished;
+  return false;
 }
 
 bool ProgramPreparation::Take(int id, SceneBuild build, GlObject& program, HRESULT& hr) {

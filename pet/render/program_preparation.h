@@ -54,6 +54,9 @@ class ProgramPreparation {
   // hr the failure of its compile or link (with the log written as the renderer's own would be).
   bool Take(int id, SceneBuild build, GlObject& program, HRESULT& hr);
 
+  // Whether (id, build) was requested and its thread is done, so that Take does not wait.
+  bool Ready(int id, SceneBuild build) const;
+
  private:
   struct Job;
   ProgramPreparation() = default;
