@@ -13,8 +13,11 @@ namespace {
 class HeadlessSharedContext : public GlSharedContext {
  public:
   explicit HeadlessSharedContext(std::unique_ptr<HeadlessGlContext> context) : context_(std::move(context)) {}
-  HRESULT MakeCurrent() override { return context_->MakeCurrent(); }
-  void DoneCurrent() override { context_->DoneCurrent(); }
+  HRESULT MakeCurrent() override { return context_ != nullptr ? context_->MakeCurrent() : E_FAIL; }
+  void Close() override {
+    context_->DoneCurrent();
+    context_.reset();
+  }
 
  private:
   std::unique_ptr<HeadlessGlContext> context_;

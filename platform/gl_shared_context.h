@@ -9,6 +9,8 @@ class GlSharedContext {
 
   // Makes the context current on the calling thread; at most one thread at a time.
   virtual HRESULT MakeCurrent() = 0;
-  // Releases it from the calling thread, which must be the one it is current on.
-  virtual void DoneCurrent() = 0;
+  // Releases the context from the calling thread, the one it is current on, and destroys it there,
+  // so that what the driver keeps for it goes at once; the object is then only deleted, on the
+  // thread that made it.
+  virtual void Close() = 0;
 };

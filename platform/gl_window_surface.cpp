@@ -80,21 +80,23 @@ HRESULT GlWindowSurface::PresentRegions(const Int4* rects, int count) {
 namespace {
 
 // Qt lets a context be made current only on the thread it belongs to: it is created here without
-// one, taken over by the thread that uses it and handed back when released.
+// one and taken over by the thread that uses it, which also destroys it. The offscreen surface
+// belongs to the thread that made it.
 class WindowSharedContext : public GlSharedContext {
  public:
   WindowSharedContext(std::unique_ptr<QOpenGLContext> context, std::unique_ptr<QOffscreenSurface> surface)
       : context_(std::move(context)), surface_(std::move(surface)) {}
   ~WindowSharedContext() override {
-    if (context_->thread() == nullptr) context_->moveToThread(QThread::currentThread());
+    if (context_ != nullptr) context_->moveToThread(QThread::currentThread());  // never taken over
   }
   HRESULT MakeCurrent() override {
+    if (context_ == nullptr) return E_FAIL;
     if (context_->thread() != QThread::currentThread()) context_->moveToThread(QThread::currentThread());
     return context_->makeCurrent(surface_.get()) ? S_OK : E_FAIL;
   }
-  void DoneCurrent() override {
+  void Close() override {
     context_->doneCurrent();
-    context_->moveToThread(nullptr);
+    context_.reset();
   }
 
  private:

@@ -3,12 +3,13 @@
 #include <epoxy/egl.h>
 
 #include <QOpenGLContext>
+#include <atomic>
 
 namespace {
 
 // EGL displays are shared by the whole process: eglInitialize counts nothing, and one
 // eglTerminate would end every other context on the display. So the last context terminates it.
-int liveDisplayUsers = 0;
+std::atomic<int> liveDisplayUsers = 0;  // a shared context may end on another thread
 
 EGLDisplay OpenSurfacelessDisplay() {
   if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&

@@ -262,15 +262,7 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   GlObject* slot = ProgramSlot(id, build);
   if (slot == nullptr) return E_INVALIDARG;
   if (*slot) return S_OK;
-  if (preparation_ != nullptr) {
-    GlObject prepared;
-    HRESULT hr = S_OK;
-    if (preparation_->Take(id, build, prepared, hr)) {
-      *slot = std::move(prepared);
-      compiledSinceTrim_ = true;
-      return hr;
-    }
-  }
+  if (HRESULT hr = S_OK; TakePrepared(id, build, *slot, hr)) return hr;
   GlObject pixelShader;
   HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
   if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
@@ -441,6 +433,7 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   const Int4 region = ForegroundRegion(static_cast<int>(width_), static_cast<int>(height_), dirty);
   SetScissor(region);
   const GLuint scene = Program(ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels), build);
+  if (upcoming_ != nullptr) upcoming_->AwaitDraw(scene, GL_RGBA32F);
   DrawPass(tailForeground_.framebuffer.id(), scene, static_cast<int>(width_), static_cast<int>(height_),
            kTailForegroundPassName, true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -573,7 +566,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   lastFrame_.shadeRegions = shadeRegions;
   lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
-  preparation_.reset();
+  if (preparation_ != nullptr) PrepareUpcoming(plan.sceneShader, build, presentType == kRenderAndPresent);
   TrimAfterFirstDraws();
   return hr;
 }

@@ -24,6 +24,7 @@
 
 class PresentLayer;
 class ProgramPreparation;
+struct PassInputs;
 
 // What a skin brings to the GPU.
 struct SkinResources {
@@ -164,6 +165,12 @@ class PetRenderer : public FrameRenderer {
   // Before a full bake run: links the body bake's and the scene's programs this frame will need
   // on other threads while the bakes draw (pet_renderer_preparation.cpp).
   void PrepareBakedFrame(const Frame& frame, const FramePlan& plan);
+  // After such a frame drawn with `build`, when it was presented: the box builds, the tail
+  // foreground and the composite an untouched pet draws next, on two threads.
+  void PrepareUpcoming(int sceneShader, SceneBuild build, bool presented);
+  // A program ProgramPreparation linked for the slot: true with its result in hr.
+  bool TakePrepared(int id, SceneBuild build, GlObject& slot, HRESULT& hr);
+  PassInputs SceneInputs() const;
   HRESULT BakeBody();
   // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
   HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, bool& drawn);
@@ -229,6 +236,7 @@ class PetRenderer : public FrameRenderer {
   int lastPresentRegions_ = 0;
   FrameReport lastFrame_;
   std::unique_ptr<ProgramPreparation> preparation_;  // during a frame whose programs are linked elsewhere
+  std::unique_ptr<ProgramPreparation> upcoming_;     // after it
   // The region builds being linked, by scene shader; kept until the renderer goes.
   std::map<int, std::unique_ptr<ProgramPreparation>> regionPreparations_;
 };

@@ -1,5 +1,6 @@
 // The renderer's side of ProgramPreparation: which programs a frame with a full bake run will link
-// after the bake shader, and the inputs their passes will draw with.
+// after the bake shader, which ones an untouched pet draws in the seconds after, and the inputs
+// their passes draw with.
 #include <epoxy/gl.h>
 
 #include "pet/render/pet_renderer.h"
@@ -8,12 +9,36 @@
 
 namespace {
 
-constexpr int kBodyLayerUnit = 11;
 constexpr int kFirstLayerUnit = 2;
+constexpr int kForegroundUnit = 10;
+constexpr int kBodyLayerUnit = 11;
+
+}  // namespace
+
+// As the scene pass after a full bake run binds them: the layers and the body layer.
+PassInputs PetRenderer::SceneInputs() const {
+  PassInputs scene = CurrentPassInputs(GL_RGBA8, true);
+  for (int k = 0; k < 4; ++k) scene.units[kFirstLayerUnit + k].texture2D = layers_[k].texture.id();
+  scene.units[kBodyLayerUnit].texture2D = bodyLayer_.texture.id();
+  return scene;
+}
+
+namespace {
+
+// A request to link build `build` of shader `id`; false when a file is missing (LoadShader then
+// reports it).
+bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const PassInputs& inputs,
+                 ProgramRequest& request) {
+  request = ProgramRequest{id, build, {}, {}, 0, inputs};
+  return Succeeded(BuildShaderSource(files, VertexShaderFor(id), ShaderStage::kVertex, request.vertexSource)) &&
+         Succeeded(BuildShaderSource(files, id, ShaderStage::kPixel, request.pixelSource,
+                                     SceneBuildDefines(build).c_str()));
+}
 
 }  // namespace
 
 void PetRenderer::PrepareBakedFrame(const Frame& frame, const FramePlan& plan) {
+  upcoming_.reset();
   preparation_.reset();
   const int bodyShader = ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels);
   // After a full bake run the layers are valid, of the window's size, and hold this frame's mouse.
@@ -24,26 +49,55 @@ void PetRenderer::PrepareBakedFrame(const Frame& frame, const FramePlan& plan) {
   // The passes' inputs name the targets, which the bake run would make next anyway.
   if (Failed(EnsureBakeTargets(true))) return;  // the bake run reports it
 
-  std::vector<ProgramRequest> requests;
-  const auto request = [&](int id, SceneBuild build, PassInputs inputs) {
-    ProgramRequest made{id, build, {}, {}, inputs};
-    if (Succeeded(BuildShaderSource(shaderFiles_, VertexShaderFor(id), ShaderStage::kVertex, made.vertexSource)) &&
-        Succeeded(BuildShaderSource(shaderFiles_, id, ShaderStage::kPixel, made.pixelSource, SceneBuildDefines(build).c_str())))
-      requests.push_back(std::move(made));  // else LoadShader reports the missing file
-  };
-  const PassInputs now = CurrentPassInputs(GL_RGBA32F, true);
+  std::vector<std::vector<ProgramRequest>> lanes;  // one each: both go on while the bakes draw
+  ProgramRequest request;
   if (bodyWanted) {  // the bake run unbinds the layers before it draws the body
-    PassInputs body = now;
+    PassInputs body = CurrentPassInputs(GL_RGBA32F, true);
     for (int unit = kFirstLayerUnit; unit < kFirstLayerUnit + 4; ++unit) body.units[unit].texture2D = empty2D_.id();
     body.units[kBodyLayerUnit].texture2D = empty2D_.id();
-    request(bodyShader, kSceneBodyBake, body);
+    if (LinkRequest(shaderFiles_, bodyShader, kSceneBodyBake, body, request)) lanes.push_back({std::move(request)});
   }
-  if (sceneWanted) {  // and binds them, with the body layer, after it
-    PassInputs scene = now;
-    scene.targetFormat = GL_RGBA8;
-    for (int k = 0; k < 4; ++k) scene.units[kFirstLayerUnit + k].texture2D = layers_[k].texture.id();
-    scene.units[kBodyLayerUnit].texture2D = bodyLayer_.texture.id();
-    request(plan.sceneShader, sceneBuild, scene);
+  if (sceneWanted && LinkRequest(shaderFiles_, plan.sceneShader, sceneBuild, SceneInputs(), request))
+    lanes.push_back({std::move(request)});
+  preparation_ = ProgramPreparation::Start(*surface_, std::move(lanes));
+}
+
+// Only partial frames use the box builds and the composite, and only presented frames in
+// composition mode are partial; the frames a benchmark times must not share the machine with it.
+void PetRenderer::PrepareUpcoming(int sceneShader, SceneBuild build, bool presented) {
+  preparation_.reset();
+  if (!presented || !state_.compositionMode || build != kSceneLayeredBakedMouse) return;
+  const GlName scene = Program(sceneShader, build);
+  if (scene == 0 || Failed(EnsureLayerTarget(tailForeground_, static_cast<int>(width_), static_cast<int>(height_),
+                                             GL_RGBA32F)))
+    return;
+  // Two lanes, each in the order of need: the tail's first box, then a blink; the composite
+  // (small), then the foreground it shows (a translation of the scene program for its target).
+  const PassInputs inputs = SceneInputs();
+  std::vector<std::vector<ProgramRequest>> lanes(2);
+  ProgramRequest request;
+  for (SceneBuild box : {kSceneWithoutHead, kSceneHeadOnly})
+    if (!*ProgramSlot(sceneShader, box) && LinkRequest(shaderFiles_, sceneShader, box, inputs, request))
+      lanes[0].push_back(std::move(request));
+  PassInputs composite = inputs;
+  composite.layerQuad = false;
+  composite.units[kForegroundUnit].texture2D = tailForeground_.texture.id();
+  if (!compositeProgram_ && LinkRequest(shaderFiles_, 213, kSceneGeneral, composite, request))
+    lanes[1].push_back(std::move(request));
+  PassInputs foreground = inputs;  // the tail-free foreground: no ground shadow either
+  foreground.targetFormat = GL_RGBA32F;
+  foreground.units[kFirstLayerUnit].texture2D = empty2D_.id();
+  lanes[1].push_back(ProgramRequest{sceneShader, build, {}, {}, scene, foreground});
+  upcoming_ = ProgramPreparation::Start(*surface_, std::move(lanes));
+}
+
+bool PetRenderer::TakePrepared(int id, SceneBuild build, GlObject& slot, HRESULT& hr) {
+  for (ProgramPreparation* preparation : {preparation_.get(), upcoming_.get()}) {
+    GlObject prepared;
+    if (preparation == nullptr || !preparation->Take(id, build, prepared, hr)) continue;
+    slot = std::move(prepared);
+    compiledSinceTrim_ = true;
+    return true;
   }
-  preparation_ = ProgramPreparation::Start(*surface_, std::move(requests));
+  return false;
 }

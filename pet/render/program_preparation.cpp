@@ -2,8 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <atomic>
-#include <thread>
 
 #include "pet/behaviour/frame.h"
 #include "pet/render/shader_program.h"
@@ -88,70 +86,109 @@ PassInputs CurrentPassInputs(GlEnum targetFormat, bool layerQuad) {
   return inputs;
 }
 
-struct ProgramPreparation::Job {
-  ProgramRequest request;
-  std::unique_ptr<GlSharedContext> context;
-  std::thread thread;
-  GlObject program;
-  bool current = false;  // the context could be made current: the job ran
-  HRESULT result = S_OK;
-  std::atomic<bool> finished{false};
-
-  void Run() {
-    Work();
-    finished = true;
-  }
-
-  void Work() {
-    current = Succeeded(context->MakeCurrent());
-    if (!current) return;
+// What a job does on its lane's context: link (unless the program is given) and draw once.
+HRESULT PrepareOne(const ProgramRequest& request, GlObject& program) {
+  GlName drawn = request.linked;
+  if (!request.pixelSource.empty()) {
     GlObject vertex, pixel;
     const int id = request.id;
-    result = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
-    if (Succeeded(result)) result = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
-    if (Succeeded(result)) result = LinkProgram(vertex.id(), pixel.id(), id, program);
-    if (Succeeded(result)) DrawOnce(program.id(), request.inputs);
-    vertex.Reset();
-    pixel.Reset();
-    glFinish();
-    context->DoneCurrent();
-    ReturnFreedMemory();  // the compiler's working memory
+    HRESULT hr = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
+    if (Succeeded(hr)) hr = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
+    if (Succeeded(hr)) hr = LinkProgram(vertex.id(), pixel.id(), id, program);
+    if (Failed(hr)) return hr;
+    drawn = program.id();
   }
-};
+  DrawOnce(drawn, request.inputs);
+  return S_OK;
+}
 
 std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface,
-                                                              std::vector<ProgramRequest> requests) {
+                                                              std::vector<std::vector<ProgramRequest>> lanes) {
   std::unique_ptr<ProgramPreparation> preparation(new ProgramPreparation);
   // The shared contexts are made here, on the surface's thread, as some platforms require.
-  for (ProgramRequest& request : requests) {
-    auto job = std::make_unique<Job>();
-    if (Failed(surface.CreateSharedContext(job->context))) continue;
-    job->request = std::move(request);
-    preparation->jobs_.push_back(std::move(job));
+  for (std::vector<ProgramRequest>& requests : lanes) {
+    auto lane = std::make_unique<Lane>();
+    if (requests.empty() || Failed(surface.CreateSharedContext(lane->context))) continue;
+    for (ProgramRequest& request : requests) {
+      lane->jobs.push_back(std::make_unique<Job>());
+      lane->jobs.back()->request = std::move(request);
+    }
+    preparation->lanes_.push_back(std::move(lane));
   }
-  for (auto& job : preparation->jobs_) job->thread = std::thread([raw = job.get()] { raw->Run(); });
+  for (auto& lane : preparation->lanes_)
+    lane->thread = std::thread([self = preparation.get(), raw = lane.get()] { self->Run(*raw); });
   return preparation;
 }
 
-ProgramPreparation::~ProgramPreparation() {
-  for (auto& job : jobs_)
-    if (job->thread.joinable()) job->thread.join();
+void ProgramPreparation::Run(Lane& lane) {
+  const bool current = Succeeded(lane.context->MakeCurrent());
+  for (auto& job : lane.jobs) {
+    bool skip = !current;
+    {
+      std::lock_guard lock(mutex_);
+      skip = skip || cancelled_ || job->dropped;
+      job->started = true;
+    }
+    HRESULT result = S_OK;
+    GlObject program;
+    if (!skip) {
+      result = PrepareOne(job->request, program);
+      ReturnFreedMemory();  // the compiler's working memory
+    }
+    std::lock_guard lock(mutex_);
+    job->ran = !skip;
+    job->result = result;
+    job->program = std::move(program);
+    job->done = true;
+    jobDone_.notify_all();
+  }
+  // The driver's state for this context goes before the renderer's draws need their own.
+  if (current) lane.context->Close();
+  ReturnFreedMemory();
 }
 
-bool ProgramPreparation::Ready(int id, SceneBuild build) const {
-  for (const auto& job : jobs_)
-    if (job->request.id == id && job->request.build == build && job->thread.joinable()) return job->finished;
-  return false;
+bool ProgramPreparation::Claim(Job& job) {
+  std::unique_lock lock(mutex_);
+  if (!job.started) {
+    job.dropped = true;
+    return false;
+  }
+  jobDone_.wait(lock, [&job] { return job.done; });
+  return job.ran;
+}
+
+ProgramPreparation::~ProgramPreparation() {
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+  }
+  for (auto& lane : lanes_)
+    if (lane->thread.joinable()) lane->thread.join();
 }
 
 bool ProgramPreparation::Take(int id, SceneBuild build, GlObject& program, HRESULT& hr) {
-  for (auto& job : jobs_) {
-    if (job->request.id != id || job->request.build != build || !job->thread.joinable()) continue;
-    job->thread.join();
-    if (!job->current) return false;  // nothing prepared: the caller links it itself
-    hr = job->result;
-    program = std::move(job->program);
-    return true;
-  }
+  for (auto& lane : lanes_)
+    for (auto& job : lane->jobs) {
+      if (job->request.id != id || job->request.build != build || job->request.pixelSource.empty()) continue;
+      if (!Claim(*job)) return false;
+      hr = job->result;
+      program = std::move(job->program);
+      job->request.pixelSource.clear();  // taken
+      return true;
+    }
   return false;
+}
+
+bool ProgramPreparation::Ready(int id, SceneBuild build) {
+  std::lock_guard lock(mutex_);
+  for (auto& lane : lanes_)
+    for (auto& job : lane->jobs)
+      if (job->request.id == id && job->request.build == build && !job->request.pixelSource.empty()) return job->done;
+  return false;
+}
+
+void ProgramPreparation::AwaitDraw(GlName program, GlEnum targetFormat) {
+  for (auto& lane : lanes_)
+    for (auto& job : lane->jobs)
+      if (job->request.linked == program && job->request.inputs.targetFormat == targetFormat) Claim(*job);
 }

@@ -7,8 +7,11 @@
 // have, and the driver's shader cache then holds that machine code when the pass draws.
 // What a pass draws does not change: the program is the one the renderer would link itself, and
 // a cache that misses only means the pass translates it again.
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pet/render/gl_objects.h"
@@ -35,30 +38,60 @@ PassInputs CurrentPassInputs(GlEnum targetFormat, bool layerQuad);
 struct ProgramRequest {
   int id = 0;
   SceneBuild build = kSceneGeneral;
-  std::string vertexSource;  // from BuildShaderSource
+  std::string vertexSource;  // from BuildShaderSource; both empty: `linked` is only drawn
   std::string pixelSource;
+  GlName linked = 0;         // a program the renderer holds, drawn for another pass's inputs
   PassInputs inputs;
 };
 
 class ProgramPreparation {
  public:
-  // One thread per request; a request whose context cannot be made is dropped, and the renderer
-  // then links that program itself. Called on the surface's thread with its context current.
-  static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface, std::vector<ProgramRequest> requests);
-  // Waits for the threads still running; programs not taken are deleted (the context must be current).
+  // Each lane is one thread with a context of its own, taking its requests in order; a lane whose
+  // context cannot be made is dropped, and the renderer then links its programs itself. Called on
+  // the surface's thread with its context current.
+  static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface,
+                                                   std::vector<std::vector<ProgramRequest>> lanes);
+  // Skips the requests not yet begun and waits for the ones under way; programs not taken are
+  // deleted (the surface's context must be current).
   ~ProgramPreparation();
   ProgramPreparation(const ProgramPreparation&) = delete;
   ProgramPreparation& operator=(const ProgramPreparation&) = delete;
 
-  // False when (id, build) was not requested. Otherwise waits for it and gives the program, or in
-  // hr the failure of its compile or link (with the log written as the renderer's own would be).
+  // False when (id, build) was not requested or its thread has not begun it yet (it then never
+  // will: the caller links it itself, sooner than after the requests before it). Otherwise waits
+  // for it and gives the program, or in hr the failure of its compile or link (with the log
+  // written as the renderer's own would be).
   bool Take(int id, SceneBuild build, GlObject& program, HRESULT& hr);
 
+  // Waits for a request under way that draws `program` into targetFormat, so that the pass about
+  // to draw it does not translate it at the same time; one not begun is dropped.
+  void AwaitDraw(GlName program, GlEnum targetFormat);
+
   // Whether (id, build) was requested and its thread is done, so that Take does not wait.
-  bool Ready(int id, SceneBuild build) const;
+  bool Ready(int id, SceneBuild build);
 
  private:
-  struct Job;
+  struct Job {
+    ProgramRequest request;
+    GlObject program;
+    bool started = false;
+    bool dropped = false;  // by the renderer, before it started
+    bool ran = false;      // false: skipped, or the lane had no context
+    bool done = false;
+    HRESULT result = S_OK;
+  };
+  struct Lane {
+    std::unique_ptr<GlSharedContext> context;
+    std::vector<std::unique_ptr<Job>> jobs;
+    std::thread thread;
+  };
   ProgramPreparation() = default;
-  std::vector<std::unique_ptr<Job>> jobs_;
+  void Run(Lane& lane);
+  // Waits for a job under way and returns true, or drops one not begun and returns false.
+  bool Claim(Job& job);
+
+  std::mutex mutex_;
+  std::condition_variable jobDone_;
+  bool cancelled_ = false;
+  std::vector<std::unique_ptr<Lane>> lanes_;
 };

@@ -3,6 +3,7 @@
 // software rasteriser every pixel costs every painter compiled into the program, taken or not.
 #include <epoxy/gl.h>
 
+#include <iterator>
 #include <vector>
 
 #include "pet/render/logic/element_bounds.h"
@@ -57,18 +58,22 @@ HRESULT PetRenderer::DrawSceneInRegions(const Frame& frame, int sceneShader, GLu
   count = static_cast<int>(regions.size());
   if (!wanted) return S_OK;
 
-  // The region builds are linked and translated on threads of their own for passes like this one.
-  std::vector<ProgramRequest> requests;
+  // The region builds are linked and translated for passes like this one on two threads of their
+  // own, the builds for the largest rectangles first.
+  std::vector<std::vector<ProgramRequest>> lanes(2);
   const PassInputs inputs = CurrentPassInputs(GL_RGBA8, true);
-  for (const SceneBuild build : kSceneRegionBuilds) {
-    ProgramRequest request{sceneShader, build, {}, {}, inputs};
+  for (std::size_t k = 0; k < std::size(kSceneRegionBuilds); ++k) {
+    ProgramRequest request;
+    request.id = sceneShader;
+    request.build = kSceneRegionBuilds[k];
+    request.inputs = inputs;
     if (Succeeded(BuildShaderSource(shaderFiles_, VertexShaderFor(sceneShader), ShaderStage::kVertex,
                                     request.vertexSource)) &&
         Succeeded(BuildShaderSource(shaderFiles_, sceneShader, ShaderStage::kPixel, request.pixelSource,
-                                    SceneBuildDefines(build).c_str())))
-      requests.push_back(std::move(request));
+                                    SceneBuildDefines(request.build).c_str())))
+      lanes[k % 2].push_back(std::move(request));
   }
-  regionPreparations_[sceneShader] = ProgramPreparation::Start(*surface_, std::move(requests));
+  regionPreparations_[sceneShader] = ProgramPreparation::Start(*surface_, std::move(lanes));
   return S_OK;
 }
 
@@ -80,7 +85,8 @@ HRESULT PetRenderer::FinishShadeRegionBuilds() {
       GlObject* slot = ProgramSlot(sceneShader, build);
       if (slot == nullptr || *slot) continue;
       HRESULT linked = S_OK;
-      if (preparation->Take(sceneShader, build, *slot, linked) && Failed(linked)) return linked;
+      if (!preparation->Take(sceneShader, build, *slot, linked)) linked = LoadShader(sceneShader, build);
+      if (Failed(linked)) return linked;
     }
   return S_OK;
 }

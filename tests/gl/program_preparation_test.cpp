@@ -1,8 +1,10 @@
 // A frame with a full bake run links its body-bake and scene programs on other threads, on
-// contexts sharing the renderer's objects. Here a renderer doing so draws beside one whose surface
+// contexts sharing the renderer's objects, and then the box builds, the tail foreground and the
+// composite an untouched pet draws next. Here a renderer doing so draws beside one whose surface
 // offers no shared context (so it links everything itself), and every frame must come out byte
-// for byte the same: the first frame, typing, the tail, a skin with coat panels, a new layout. A
-// program that does not compile fails the frame in both alike.
+// for byte the same: the first frame, typing, the tail's partial frame, foreground and
+// composite, a blink, a skin with coat panels, a new layout. A program that does not compile
+// fails the frame in both alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +41,10 @@ class CountingSurface : public GlSurface {
   bool sharing_;
   int& asked_;
 };
+
+void MoveTail(Frame& f) {
+  for (int k = 4; k < 9; ++k) f.nativeTailKnots[k].x += 2;
+}
 
 HRESULT MakeRenderer(bool sharing, int& asked, std::unique_ptr<PetRenderer>& renderer,
                      ShaderFileReader files = ProgramShaderFiles()) {
@@ -83,15 +89,20 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
     std::function<void(Frame&)> change;
     bool forceFull;
     bool linksElsewhere;  // the sharing renderer asks for shared contexts in this frame
+    bool composited = false;
   };
   const auto none = [](PetRenderer&) { return S_OK; };
   const Step steps[] = {
       {"first frame", [&](PetRenderer& r) { return r.SetStageLayout(layout, true); }, [](Frame&) {}, true, true},
       {"key struck", none, [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, false},
-      {"tail moves", none, [](Frame& f) { f.nativeTailKnots[8].x += 2; }, false, false},
+      {"tail moves", none, MoveTail, false, false},
+      {"tail moves again (foreground)", none, MoveTail, false, false, true},
+      {"tail moves once more (composite)", none, MoveTail, false, false, true},
+      {"blink", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
+      {"eyes open", none, [](Frame& f) { f.clockInput.z = 0; }, false, false},
       {"coat-panel skin", [](PetRenderer& r) { return r.ApplySkinResources(CoatPanelSkin()); }, [](Frame&) {}, false,
        true},
-      {"blink", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
+      {"blink with coat panels", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
       {"another shape", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
        [&](Frame& f) { f.nativeShape[0] = otherShape.nativeShape[0]; }, true, true},
       {"the same layout again: programs loaded", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
@@ -107,6 +118,8 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
     }
     EXPECT_EQ(askedShared > askedBefore, step.linksElsewhere) << step.name;
     EXPECT_EQ(shared->lastFrame().sceneBuild, own->lastFrame().sceneBuild) << step.name;
+    EXPECT_EQ(shared->lastFrame().composited, step.composited) << step.name;
+    EXPECT_EQ(own->lastFrame().composited, step.composited) << step.name;
     const Pixels a = BackBuffer(*shared), b = BackBuffer(*own);
     long differing = 0;
     for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
