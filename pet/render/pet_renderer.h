@@ -44,7 +44,8 @@ struct FrameReport {
   bool composited = false;  // the tail composite drew the frame
   bool rendered = false;    // false when an unchanged frame was skipped
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
-  SceneBuild boxBuilds[kMaxChangeBoxes] = {};  // of a partial frame: the build each box was shaded with
+  int partCount = 0;  // of a partial frame: the rectangles its boxes were shaded in, box by box,
+  SceneBuild partBuilds[kMaxChangeBoxes * kMaxBuildParts] = {};  // and the build of each
   int shadeRegions = 0;  // a frame without layers: the rectangles shaded over the cleared frame
   unsigned shadeRegionBuilds = 0;  // and the builds they were shaded with, as bits 1 << SceneBuild
 };

@@ -70,6 +70,25 @@ SceneBuild SceneBuildForBox(SceneBuild build, ElementMask reaching);
 // that has them all, else the general build.
 SceneBuild SceneBuildForRegion(ElementMask elements);
 
+// A rectangle of a box (left, top, right, bottom) and the build that shades it.
+struct BuildPart {
+  Int4 rect;
+  SceneBuild build;
+};
+
+constexpr int kMaxBuildParts = 4;
+
+struct BuildParts {
+  int count = 0;
+  BuildPart parts[kMaxBuildParts];
+};
+
+// The box of a frame drawn with `build` cut into at most four rectangles that cover it exactly
+// and do not overlap, each shaded by the build for what reaches it (SceneBuildForBox), where the
+// cuts along the elements' reach save shading: the rows below the head's reach shaded without the
+// head, those above the paws' without them. One part, the whole box, where they do not.
+BuildParts PartsForBuilds(const Frame& frame, const Int4& mouseLayer, SceneBuild build, const Int4& box);
+
 // The lines put in front of a scene shader's source for a build: PURRKEY_LAYERS_VALID and
 // PURRKEY_BAKED_MOUSE_MATCHES as above, and PURRKEY_NO_GROUND_SHADOW, _TAIL, _BODY, _HIND_LEGS,
 // _KEYBOARD, _MOUSE, _PAWS, _RUFF and _HEAD for each element the build leaves out.
