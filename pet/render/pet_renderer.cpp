@@ -544,8 +544,10 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   int parts = 0;
   SceneBuild partBuilds[kMaxChangeBoxes * kMaxBuildParts] = {};
   int shadeRegions = 0;
+  unsigned shadeRegionBuilds = 0;
   if (!composited && !plan.partial && !state_.layered && plan.variant == kVariantNormal && shadeRegions_) {
-    shadeRegions = DrawSceneInRegions(frame, scene, plan.scenePassName);
+    hr = DrawSceneInRegions(frame, plan.sceneShader, scene, plan.scenePassName, shadeRegions, shadeRegionBuilds);
+    if (Failed(hr)) return hr;
   } else if (!composited) {
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
@@ -580,6 +582,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   std::copy(partBuilds, partBuilds + parts, lastFrame_.partBuilds);
   lastFrame_.partCount = parts;
   lastFrame_.shadeRegions = shadeRegions;
+  lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
   if (inWindow) windowFrame_.lastFrame = frame;
   if (presented) hr = Present(plan.partial ? &plan.boxes : nullptr, inWindow);
   if (preparation_ != nullptr) PrepareUpcoming(plan.sceneShader, build, presentType == kRenderAndPresent);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "pet/behaviour/feedback_slots.h"
 #include "pet/render/hit_test_answer.h"
@@ -319,6 +322,37 @@ TEST(SceneBuildForBox, TakesTheBuildWithFewestElementsThatHasAllThatReach) {
     EXPECT_EQ(SceneBuildForBox(c.frameBuild, c.reaching), c.build) << c.frameBuild << " " << c.reaching;
     EXPECT_EQ(c.reaching & ~ElementsOf(c.build), 0u) << c.frameBuild << " " << c.reaching;
   }
+}
+
+// A rectangle of a frame without layers takes the first region build (the cheapest) that has every
+// element reaching it; only those builds leave out the ground shadow, body or hind legs.
+TEST(SceneBuildForRegion, TakesTheFirstRegionBuildWithAllItsElements) {
+  const auto bits = [](std::initializer_list<SceneElement> elements) {
+    ElementMask mask = 0;
+    for (SceneElement element : elements) mask |= ElementBit(element);
+    return mask;
+  };
+  const std::pair<ElementMask, SceneBuild> cases[] = {
+      {bits({kElementHead}), kSceneRegionHead},
+      {bits({kElementRuff, kElementHead}), kSceneRegionHead},
+      {bits({kElementKeyboard, kElementMouse, kElementPaws}), kSceneRegionDesk},
+      {bits({kElementPaws}), kSceneRegionDesk},
+      {bits({kElementBody, kElementPaws, kElementHead}), kSceneRegionUpper},
+      {bits({kElementGroundShadow, kElementTail, kElementBody, kElementHindLegs}), kSceneRegionLegs},
+      {bits({kElementHindLegs, kElementKeyboard}), kSceneGeneral},
+      {bits({kElementBody, kElementMouse}), kSceneGeneral},
+      {kAllElements, kSceneGeneral},
+  };
+  for (const auto& [elements, build] : cases) EXPECT_EQ(SceneBuildForRegion(elements), build) << elements;
+  for (const SceneBuild build : kSceneRegionBuilds) {
+    const std::string defines = SceneBuildDefines(build);
+    EXPECT_EQ(defines.find("PURRKEY_LAYERS_VALID"), std::string::npos) << build;
+    EXPECT_EQ(defines.find("PURRKEY_NO_BODY") != std::string::npos, (ElementsOf(build) & bits({kElementBody})) == 0)
+        << build;
+  }
+  for (const SceneBuild build : {kSceneLayeredBakedMouse, kSceneHeadOnly, kSceneWithoutHead})
+    for (const char* layer : {"GROUND_SHADOW", "BODY", "HIND_LEGS"})
+      EXPECT_EQ(SceneBuildDefines(build).find(std::string("PURRKEY_NO_") + layer), std::string::npos) << build;
 }
 
 // The parts of a box cover it exactly, each with a build that has every element reaching it.

@@ -111,6 +111,15 @@ ElementMask ElementsOf(SceneBuild build) {
       return kAllElements & ~(ElementBit(kElementTail) | ElementBit(kElementKeyboard) | ElementBit(kElementMouse) |
                               ElementBit(kElementPaws));
     case kSceneWithoutHead: return kAllElements & ~ElementBit(kElementHead);
+    case kSceneRegionHead: return ElementBit(kElementRuff) | ElementBit(kElementHead);
+    case kSceneRegionDesk:
+      return ElementBit(kElementGroundShadow) | ElementBit(kElementTail) | ElementBit(kElementKeyboard) |
+             ElementBit(kElementMouse) | ElementBit(kElementPaws);
+    case kSceneRegionUpper:
+      return ElementBit(kElementBody) | ElementBit(kElementPaws) | ElementBit(kElementRuff) | ElementBit(kElementHead);
+    case kSceneRegionLegs:
+      return ElementBit(kElementGroundShadow) | ElementBit(kElementTail) | ElementBit(kElementBody) |
+             ElementBit(kElementHindLegs) | ElementBit(kElementPaws);
     default: return kAllElements;
   }
 }
@@ -124,6 +133,12 @@ SceneBuild SceneBuildForBox(SceneBuild build, ElementMask reaching) {
   for (SceneBuild fewer : {kSceneHeadOnly, kSceneWithoutHead})
     if ((reaching & ~ElementsOf(fewer)) == 0) return fewer;
   return build;
+}
+
+SceneBuild SceneBuildForRegion(ElementMask elements) {
+  for (SceneBuild build : kSceneRegionBuilds)
+    if ((elements & ~ElementsOf(build)) == 0) return build;
+  return kSceneGeneral;
 }
 
 BuildParts PartsForBuilds(const Frame& frame, const Int4& mouseLayer, SceneBuild build, const Int4& box) {
@@ -152,14 +167,19 @@ BuildParts PartsForBuilds(const Frame& frame, const Int4& mouseLayer, SceneBuild
 std::string SceneBuildDefines(SceneBuild build) {
   std::string defines;
   switch (build) {
-    case kSceneGeneral: break;
+    case kSceneGeneral:
+    case kSceneRegionHead:
+    case kSceneRegionDesk:
+    case kSceneRegionUpper:
+    case kSceneRegionLegs: break;
     case kSceneLayered: defines = "#define PURRKEY_LAYERS_VALID 1\n"; break;
     case kSceneBodyBake: defines = "#define PURRKEY_BAKE_BODY 1\n"; break;
     default: defines = "#define PURRKEY_LAYERS_VALID 1\n#define PURRKEY_BAKED_MOUSE_MATCHES 1\n"; break;
   }
   const std::pair<SceneElement, const char*> switches[] = {
-      {kElementTail, "TAIL"}, {kElementKeyboard, "KEYBOARD"}, {kElementMouse, "MOUSE"},
-      {kElementPaws, "PAWS"}, {kElementRuff, "RUFF"},         {kElementHead, "HEAD"}};
+      {kElementGroundShadow, "GROUND_SHADOW"}, {kElementTail, "TAIL"},         {kElementBody, "BODY"},
+      {kElementHindLegs, "HIND_LEGS"},         {kElementKeyboard, "KEYBOARD"}, {kElementMouse, "MOUSE"},
+      {kElementPaws, "PAWS"},                  {kElementRuff, "RUFF"},         {kElementHead, "HEAD"}};
   const ElementMask elements = ElementsOf(build);
   for (const auto& [element, name] : switches)
     if ((elements & ElementBit(element)) == 0) defines += std::string("#define PURRKEY_NO_") + name + " 1\n";
