@@ -78,7 +78,7 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
   renderer.MarkLayersDirty();
   const double tailTimeOffset = pet.frameState.tailTimeOffset;
   pet.frameState.tailTimeOffset = kSwayingTailTime;
-  int partialFrames = 0, severalBoxes = 0, fewerPainters = 0;
+  int partialFrames = 0, severalBoxes = 0, fewerElements = 0;
   int worst = 0;
   std::set<int> classes;
   const Int4 wholeFrame{0, 0, width, height};
@@ -90,7 +90,7 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
     if (!report.partial) return;
     ++partialFrames;
     severalBoxes += report.boxCount > 1 ? 1 : 0;
-    for (int box = 0; box < report.boxCount; ++box) fewerPainters += ElementsOf(report.boxBuilds[box]) != kAllElements;
+    for (int part = 0; part < report.partCount; ++part) fewerElements += ElementsOf(report.partBuilds[part]) != kAllElements;
     classes.insert(report.changeClass);
     const Pixels partial = ReadBackBuffer(renderer);
     ThrowIfFailed(renderer.RenderFrame(width, height, pet.frameState.current, kRenderAndPresent, 0, false));
@@ -109,8 +109,8 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
   result.detail = std::to_string(partialFrames) + " partial frames of " +
                   std::to_string(kPartialCheckFrames + kBlinkCheckFrames) + " (change classes " +
                   (classes.empty() ? std::string("none") : ClassList(classes)) + ", " + std::to_string(severalBoxes) +
-                  " drawn in several boxes, " + std::to_string(fewerPainters) +
-                  " boxes shaded by a build with fewer painters), largest channel difference in the whole frame " +
+                  " drawn in several boxes, " + std::to_string(fewerElements) +
+                  " rectangles shaded by a build with fewer elements), largest channel difference in the whole frame " +
                   std::to_string(worst);
   return result;
 }

@@ -530,24 +530,31 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     }
     composite_.armed = false;
   }
-  SceneBuild boxBuilds[kMaxChangeBoxes] = {};
+  int parts = 0;
+  SceneBuild partBuilds[kMaxChangeBoxes * kMaxBuildParts] = {};
   int shadeRegions = 0;
+  unsigned shadeRegionBuilds = 0;
   if (!composited && !plan.partial && !state_.layered && plan.variant == kVariantNormal && shadeRegions_) {
-    shadeRegions = DrawSceneInRegions(frame, scene, plan.scenePassName);
+    hr = DrawSceneInRegions(frame, plan.sceneShader, scene, plan.scenePassName, shadeRegions, shadeRegionBuilds);
+    if (Failed(hr)) return hr;
   } else if (!composited) {
     const int passes = plan.partial ? plan.boxes.count : 1;
     for (int box = 0; box < passes; ++box) {
-      GLuint program = scene;
-      if (plan.partial) {
-        const Int4& rect = plan.boxes.boxes[box];
-        SetScissor(rect);
-        boxBuilds[box] = SceneBuildForBox(build, ElementsReaching(frame, layersCpu_[1 + kRectRestingMouse], rect));
-        hr = LoadShader(plan.sceneShader, boxBuilds[box]);
-        if (Failed(hr)) return hr;
-        program = Program(plan.sceneShader, boxBuilds[box]);
+      if (!plan.partial) {
+        DrawPass(backFramebuffer_.id(), scene, static_cast<int>(width), static_cast<int>(height),
+                 plan.scenePassName, true);
+        continue;
       }
-      DrawPass(backFramebuffer_.id(), program, static_cast<int>(width), static_cast<int>(height), plan.scenePassName,
-               true);
+      const BuildParts split =
+          PartsForBuilds(frame, layersCpu_[1 + kRectRestingMouse], build, plan.boxes.boxes[box]);
+      for (int part = 0; part < split.count; ++part) {
+        hr = LoadShader(plan.sceneShader, split.parts[part].build);
+        if (Failed(hr)) return hr;
+        SetScissor(split.parts[part].rect);
+        DrawPass(backFramebuffer_.id(), Program(plan.sceneShader, split.parts[part].build), static_cast<int>(width),
+                 static_cast<int>(height), plan.scenePassName, true);
+        partBuilds[parts++] = split.parts[part].build;
+      }
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -561,8 +568,10 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
                            plan.partial ? plan.boxes.count : 0, composited, true, build};
-  std::copy(std::begin(boxBuilds), std::end(boxBuilds), lastFrame_.boxBuilds);
+  std::copy(partBuilds, partBuilds + parts, lastFrame_.partBuilds);
+  lastFrame_.partCount = parts;
   lastFrame_.shadeRegions = shadeRegions;
+  lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
   if (preparation_ != nullptr) {
     preparation_.reset();

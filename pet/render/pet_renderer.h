@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,10 @@ struct FrameReport {
   bool composited = false;  // the tail composite drew the frame
   bool rendered = false;    // false when an unchanged frame was skipped
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
-  SceneBuild boxBuilds[kMaxChangeBoxes] = {};  // of a partial frame: the build each box was shaded with
+  int partCount = 0;  // of a partial frame: the rectangles its boxes were shaded in, box by box,
+  SceneBuild partBuilds[kMaxChangeBoxes * kMaxBuildParts] = {};  // and the build of each
   int shadeRegions = 0;  // a frame without layers: the rectangles shaded over the cleared frame
+  unsigned shadeRegionBuilds = 0;  // and the builds they were shaded with, as bits 1 << SceneBuild
 };
 
 // Reads shader files from the program's resources.
@@ -83,6 +86,10 @@ class PetRenderer : public FrameRenderer {
   // Frames drawn without layers are shaded only where the scene's elements can paint (on by
   // default); off, everywhere, which gives the same pixels (for comparisons and timing).
   void SetShadeRegions(bool on) { shadeRegions_ = on; }
+  // The rectangles are shaded by builds of the scene with only the elements that reach them,
+  // linked on threads of their own from the first frame that wants them on; until one is ready its
+  // rectangles are shaded by the frame's own build. This waits for them (tests and timing).
+  HRESULT FinishShadeRegionBuilds();
 
   // All-or-nothing: on failure nothing of the renderer changes.
   HRESULT ApplySkinResources(const SkinResources& skin);
@@ -146,8 +153,13 @@ class PetRenderer : public FrameRenderer {
   HRESULT UpdateLayers(int passIndex, bool scratch, bool partial, bool layered);
   void DrawPass(GlName framebuffer, GlName program, int width, int height, const char* name, bool layerQuad);
   // The whole scene of a frame without layers over the cleared back buffer, shaded only in the
-  // rectangles its elements can reach; returns how many.
-  int DrawSceneInRegions(const Frame& frame, GlName program, const char* name);
+  // rectangles its elements can reach, each by the build for its elements when that is linked
+  // (else by `program`, the frame's build of `sceneShader`); returns how many, and the builds used.
+  HRESULT DrawSceneInRegions(const Frame& frame, int sceneShader, GlName program, const char* name, int& regions,
+                             unsigned& builds);
+  // The program of a region build when linked or ready from its preparation; 0 otherwise, and
+  // `wanted` is set when it is not being prepared either.
+  HRESULT RegionProgram(int sceneShader, SceneBuild build, GlName& program, bool& wanted);
   // frame: the block the bakes draw from (uploaded).
   HRESULT RunBakes(bool full, const Frame& frame);
   HRESULT EnsureBakeTargets(bool full);
@@ -227,4 +239,6 @@ class PetRenderer : public FrameRenderer {
   std::unique_ptr<ProgramPreparation> preparation_;  // during a frame whose programs are linked elsewhere
   std::unique_ptr<ProgramPreparation> upcoming_;     // after it
   bool upcomingDue_ = false;
+  // The region builds being linked, by scene shader; kept until the renderer goes.
+  std::map<int, std::unique_ptr<ProgramPreparation>> regionPreparations_;
 };

@@ -179,6 +179,14 @@ bool ProgramPreparation::Take(int id, SceneBuild build, GlObject& program, HRESU
   return false;
 }
 
+bool ProgramPreparation::Ready(int id, SceneBuild build) {
+  std::lock_guard lock(mutex_);
+  for (auto& lane : lanes_)
+    for (auto& job : lane->jobs)
+      if (job->request.id == id && job->request.build == build && !job->request.pixelSource.empty()) return job->done;
+  return false;
+}
+
 void ProgramPreparation::AwaitDraw(GlName program, GlEnum targetFormat) {
   for (auto& lane : lanes_)
     for (auto& job : lane->jobs)

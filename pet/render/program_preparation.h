@@ -67,6 +67,9 @@ class ProgramPreparation {
   // to draw it does not translate it at the same time; one not begun is dropped.
   void AwaitDraw(GlName program, GlEnum targetFormat);
 
+  // Whether (id, build) was requested and its thread is done, so that Take does not wait.
+  bool Ready(int id, SceneBuild build);
+
  private:
   struct Job {
     ProgramRequest request;

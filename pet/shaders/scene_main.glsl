@@ -38,8 +38,10 @@ bool BakedMouseUsable(out ivec2 shift) {
 
 // Builds for small boxes leave out the painters that cannot reach the box: PURRKEY_NO_TAIL,
 // PURRKEY_NO_KEYBOARD, PURRKEY_NO_MOUSE, PURRKEY_NO_PAWS (with their shadows), PURRKEY_NO_RUFF and
-// PURRKEY_NO_HEAD. A painter left out adds nothing there anyway, and none reads another's values
-// but the forepaws, which read the body's distance.
+// PURRKEY_NO_HEAD; builds for frames without layers also PURRKEY_NO_GROUND_SHADOW,
+// PURRKEY_NO_BODY and PURRKEY_NO_HIND_LEGS. A painter left out adds nothing there anyway, and none
+// reads another's values but the forepaws, which read the body's distance: where the body cannot
+// reach, that is the far value its distance search returns outside the body's box.
 vec4 ScenePixel(vec2 px) {
   vec2 q = StageFromPixel(px);
   float p = StagePixelSize();
@@ -49,7 +51,11 @@ vec4 ScenePixel(vec2 px) {
   vec3 fur = FurColour();
   vec4 acc = vec4(0.0);
   // The tail composite's foreground has no tail (drawn length -1) and no shadow (backLayer unbound).
+#ifdef PURRKEY_NO_GROUND_SHADOW
+  acc = vec4(0.0);
+#else
   acc = layered ? LayerTexel(backLayer, layerRects[0], pixel) : GroundShadow(q, p, steps);
+#endif
 #ifndef PURRKEY_NO_TAIL
   if (nativeTailMeta.x >= 0.0) acc = TailOver(acc, q, p, steps);
 #endif
@@ -57,12 +63,16 @@ vec4 ScenePixel(vec2 px) {
   vec4 cached = texelFetch(bodyLayer, ivec2(gl_FragCoord.xy), 0);
   float body = cached.w;
   PaintBodyWith(acc, body, cached.rgb, p);
+#elif defined(PURRKEY_NO_BODY)
+  float body = 1e4;
 #else
   float body = BodyDistance(q, p, steps);
   PaintBody(acc, q, body, p, steps, fur);
 #endif
   if (layered) PaintPremultiplied(acc, LayerTexel(legLayer, layerRects[1], pixel));
+#ifndef PURRKEY_NO_HIND_LEGS
   else PaintHindLegs(acc, q, p, steps, fur);
+#endif
 #ifndef PURRKEY_NO_KEYBOARD
   if (layered && !KeyboardNeedsLive(q)) PaintPremultiplied(acc, LayerTexel(boardLayerTex, layerRects[2], pixel));
   else PaintPremultiplied(acc, Keyboard(q, p, true));

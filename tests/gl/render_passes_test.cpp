@@ -55,6 +55,14 @@ class RenderPasses : public ::testing::Test {
     return log_->Take();
   }
 
+  // What a partial frame draws: its boxes in one partial scene pass per rectangle they were cut in
+  // (parts shaded by different builds), at least one.
+  Passes PartialPasses() const {
+    const int parts = renderer_->lastFrame().partCount;
+    EXPECT_GE(parts, 1);
+    return Passes(static_cast<std::size_t>(parts), kPartial);
+  }
+
   // A frame whose tail moved, as the tail step leaves it.
   Frame TailMoved(float by) {
     Frame f = frame_;
@@ -88,8 +96,9 @@ TEST_F(RenderPasses, SteadyFramesRedrawOnlyWhatTheChangeClassSays) {
   };
   for (const Case& c : cases) {
     Render(frame_, kRenderAndPresent, kChangeAll);
-    EXPECT_EQ(Render(frame_, kRenderAndPresent, c.changeClass, c.mouseSettled), c.passes) << c.changeClass;
+    const Passes passes = Render(frame_, kRenderAndPresent, c.changeClass, c.mouseSettled);
     EXPECT_EQ(renderer_->lastFrame().partial, c.partial) << c.changeClass;
+    EXPECT_EQ(passes, c.partial ? PartialPasses() : c.passes) << c.changeClass;
   }
   Render(frame_, kRenderAndPresent, kChangeAll);
   Render(frame_, kRenderAndPresent, kChangePaws);
@@ -100,7 +109,8 @@ TEST_F(RenderPasses, RenderOnlyFramesAreFullAndTheNextPresentedFrameToo) {
   Render(frame_, kRenderAndPresent, kChangeAll);
   EXPECT_EQ(Render(frame_, kRenderOnly, kChangeHead), Passes{kScene});
   EXPECT_EQ(Render(frame_, kRenderAndPresent, kChangeHead), Passes{kScene});
-  EXPECT_EQ(Render(frame_, kRenderAndPresent, kChangeHead), Passes{kPartial});
+  const Passes partial = Render(frame_, kRenderAndPresent, kChangeHead);
+  EXPECT_EQ(partial, PartialPasses());
 }
 
 TEST_F(RenderPasses, EveryDisturbanceMakesTheNextFrameFull) {
@@ -128,7 +138,8 @@ TEST_F(RenderPasses, EveryDisturbanceMakesTheNextFrameFull) {
     c.disturb(*this);
     log_->Take();
     EXPECT_EQ(Render(frame_, kRenderAndPresent, kChangeHead), c.passes) << c.name;
-    EXPECT_EQ(Render(frame_, kRenderAndPresent, kChangeHead), Passes{kPartial}) << c.name;
+    const Passes partial = Render(frame_, kRenderAndPresent, kChangeHead);
+    EXPECT_EQ(partial, PartialPasses()) << c.name;
   }
 }
 

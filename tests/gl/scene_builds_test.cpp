@@ -1,9 +1,11 @@
 // The scene programs built for layered frames leave out the live fallbacks a frame cannot need and
-// read the body from its layer. Here a renderer with them draws a run of frames beside a renderer whose scene programs are all
-// the general build, and every frame must come out byte for byte the same: typing with a pressed
-// key, tail-only frames through the composite, the computer mouse moved off its baked position
-// (by a whole offset and by less than the layer's phase tolerance), settled there, clicked and
-// released; with the default shape and with another shape under a skin with coat panels.
+// read the body from its layer, and the boxes of partial frames are shaded by builds without the
+// elements that cannot reach them. Here a renderer with them draws a run of frames beside a
+// renderer whose scene programs are all the general build, and every frame must come out byte for
+// byte the same: typing with a pressed key, tail-only frames through the composite, the computer
+// mouse moved off its baked position (by a whole offset and by less than the layer's phase
+// tolerance), settled there, clicked and released, blinks with and without the tail moving; with
+// the default shape, another shape under a skin with coat panels, and the largest head and ears.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,7 +61,7 @@ struct Step {
   std::function<void(Frame&)> change;
   bool forceFull;  // as the frame loop on the frame the mouse settles
   SceneBuild build;
-  std::vector<SceneBuild> boxBuilds = {};  // when given: the build of each box, in order
+  std::vector<SceneBuild> partBuilds = {};  // when given: the build of each rectangle shaded, in order
 };
 
 class SceneBuilds : public ::testing::TestWithParam<Setup> {
@@ -115,9 +117,9 @@ void DrawBoth(PetRenderer& built, PetRenderer& general, const Frame& base, const
     const FrameReport& report = built.lastFrame();
     EXPECT_EQ(report.sceneBuild, step.build) << step.name;
     EXPECT_EQ(general.lastFrame().partial, report.partial) << step.name;
-    if (!step.boxBuilds.empty()) {
+    if (!step.partBuilds.empty()) {
       EXPECT_TRUE(report.partial) << step.name;
-      EXPECT_EQ(std::vector<SceneBuild>(report.boxBuilds, report.boxBuilds + report.boxCount), step.boxBuilds)
+      EXPECT_EQ(std::vector<SceneBuild>(report.partBuilds, report.partBuilds + report.partCount), step.partBuilds)
           << step.name;
     }
     Pixels pixels[2];
@@ -136,8 +138,11 @@ TEST_P(SceneBuilds, DrawTheSameFramesAsTheGeneralBuild) {
   const float pixel = 1.0f / base_.nativeCamera.x;  // one pixel in camera units
   const std::vector<Step> steps = {
       {"first frame", [](Frame&) {}, true, kSceneLayeredBakedMouse},
-      {"paw raised over a key", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 0, 0); }, false, kSceneLayeredBakedMouse},
-      {"key struck", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, kSceneLayeredBakedMouse},
+      // the rows above the paws' reach without them, those below the head's without the head
+      {"paw raised over a key", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 0, 0); }, false, kSceneLayeredBakedMouse,
+       {kSceneHeadOnly, kSceneLayeredBakedMouse, kSceneWithoutHead}},
+      {"key struck", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, kSceneLayeredBakedMouse,
+       {kSceneLayeredBakedMouse, kSceneWithoutHead}},
       {"space bar held", [](Frame& f) { StrikeKey(f, 6.875f, 5.5f, 24, 0.21f); }, false, kSceneLayeredBakedMouse},
       {"tail moves", MoveTail, false, kSceneLayeredBakedMouse},
       {"tail moves again (foreground)", MoveTail, false, kSceneLayeredBakedMouse},
@@ -159,9 +164,12 @@ TEST_P(SceneBuilds, DrawTheSameFramesAsTheGeneralBuild) {
 }
 
 // A blink is shaded in the eyes' box with only the ruff and the head; when the tail moves in the
-// same frame, the tail's box without the head, unless the largest head reaches down into it.
+// same frame, the tail's box without the head.
 TEST_P(SceneBuilds, ShadeBlinksWithTheHeadAloneAndTheTailWithoutIt) {
-  const SceneBuild tailBox = GetParam().bigHead ? kSceneLayeredBakedMouse : kSceneWithoutHead;
+  // the largest head reaches into the top of the tail's box: those rows keep it
+  const std::vector<SceneBuild> blinkAndTail =
+      GetParam().bigHead ? std::vector<SceneBuild>{kSceneHeadOnly, kSceneLayeredBakedMouse, kSceneWithoutHead}
+                         : std::vector<SceneBuild>{kSceneHeadOnly, kSceneWithoutHead};
   const std::vector<Step> steps = {
       {"first frame", [](Frame&) {}, true, kSceneLayeredBakedMouse},
       {"lids half down", [](Frame& f) { f.clockInput.z = 0.4f; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly}},
@@ -171,13 +179,13 @@ TEST_P(SceneBuilds, ShadeBlinksWithTheHeadAloneAndTheTailWithoutIt) {
          f.clockInput.z = 0.6f;
          MoveTail(f);
        },
-       false, kSceneLayeredBakedMouse, {kSceneHeadOnly, tailBox}},
+       false, kSceneLayeredBakedMouse, blinkAndTail},
       {"open while the tail moves",
        [](Frame& f) {
          f.clockInput.z = 0;
          MoveTail(f);
        },
-       false, kSceneLayeredBakedMouse, {kSceneHeadOnly, tailBox}},
+       false, kSceneLayeredBakedMouse, blinkAndTail},
       {"paw raised over a key while blinking",
        [](Frame& f) {
          StrikeKey(f, 10.5f, 2.5f, 0, 0);

@@ -1,8 +1,9 @@
 // Frames drawn without layers (the settings program's whole-cat and face cameras) are shaded only
-// inside the boxes the scene's elements can reach, over a cleared frame. A renderer doing so must
-// draw the same frames, byte for byte, as one that shades every pixel: both cameras at the editor's
+// inside the boxes the scene's elements can reach, over a cleared frame, each rectangle by a build
+// of the scene with only the elements reaching it. A renderer doing so must draw the same frames,
+// byte for byte, as one that shades every pixel with the whole scene: both cameras at the editor's
 // fast and full sides, the shapes whose extremes move the outline most, a skin with coat panels and
-// poses that reach far.
+// poses that reach far; the first frame before the region builds are linked, the next with them.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -112,6 +113,12 @@ class ShadeRegions : public ::testing::TestWithParam<Case> {
     }
   }
 
+  static unsigned RegionBuildBits() {
+    unsigned bits = 0;
+    for (const SceneBuild build : kSceneRegionBuilds) bits |= 1u << build;
+    return bits;
+  }
+
   static Pixels Render(PetRenderer& renderer, const Frame& frame, const StageLayout& layout, int side) {
     EXPECT_EQ(renderer.SetStageLayout(layout, false), S_OK);
     EXPECT_EQ(renderer.RenderFrame(side, side, frame, kRenderOnly, 0, false), S_OK);
@@ -131,21 +138,46 @@ TEST_P(ShadeRegions, DrawTheFrameTheWholeSceneDraws) {
       pose.width = pose.height = side;
       StageLayout layout;
       const Frame frame = BuildPoseFrame(pose, layout);
-      const std::string where = "camera " + std::to_string(camera) + ", " + std::to_string(side) + " px";
-      const Pixels shaded = Render(*regions_, frame, layout, side);
-      EXPECT_GT(regions_->lastFrame().shadeRegions, 0) << where;
       const Pixels expected = Render(*everywhere_, frame, layout, side);
-      EXPECT_EQ(everywhere_->lastFrame().shadeRegions, 0) << where;
-      long differing = 0, first = -1, painted = 0;
-      for (std::size_t i = 0; i < shaded.size(); i += 4) {
-        const bool same = std::equal(&shaded[i], &shaded[i] + 4, &expected[i]);
-        if (!same && first < 0) first = static_cast<long>(i / 4);
-        differing += !same;
-        painted += expected[i + 3] != 0;
+      EXPECT_EQ(everywhere_->lastFrame().shadeRegions, 0);
+      for (const bool linked : {false, true}) {
+        const std::string where = "camera " + std::to_string(camera) + ", " + std::to_string(side) + " px" +
+                                  (linked ? ", region builds linked" : "");
+        if (linked) ASSERT_EQ(regions_->FinishShadeRegionBuilds(), S_OK);
+        const Pixels shaded = Render(*regions_, frame, layout, side);
+        EXPECT_GT(regions_->lastFrame().shadeRegions, 0) << where;
+        if (linked) EXPECT_NE(regions_->lastFrame().shadeRegionBuilds & RegionBuildBits(), 0u) << where;
+        long differing = 0, first = -1, painted = 0;
+        for (std::size_t i = 0; i < shaded.size(); i += 4) {
+          const bool same = std::equal(&shaded[i], &shaded[i] + 4, &expected[i]);
+          if (!same && first < 0) first = static_cast<long>(i / 4);
+          differing += !same;
+          painted += expected[i + 3] != 0;
+        }
+        EXPECT_GT(painted, side * side / 10) << where << ": the cat is missing";
+        EXPECT_EQ(differing, 0) << where << ": first at x " << first % side << ", y " << first / side;
       }
-      EXPECT_GT(painted, side * side / 10) << where << ": the cat is missing";
-      EXPECT_EQ(differing, 0) << where << ": first at x " << first % side << ", y " << first / side;
     }
+}
+
+// The editor's usual frame, the whole cat at the fast side, is shaded with the frame's own build
+// until the region builds are linked, then with every one of them.
+TEST(ShadeRegionBuilds, TheEditorsUsualFrameUsesEach) {
+  InstallSourceTailRecording(PURRKEY_SOURCE_DIR);
+  std::unique_ptr<PetRenderer> renderer;
+  ASSERT_EQ(MakeHeadlessRenderer(renderer), S_OK);
+  ScenePose pose;
+  pose.cameraMode = kCameraWholeCat;
+  pose.width = pose.height = 384;
+  StageLayout layout;
+  const Frame frame = BuildPoseFrame(pose, layout);
+  ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(384, 384, frame, kRenderOnly, 0, false), S_OK);
+  EXPECT_EQ(renderer->lastFrame().shadeRegionBuilds, 1u << kSceneGeneral);
+  ASSERT_EQ(renderer->FinishShadeRegionBuilds(), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(384, 384, frame, kRenderOnly, 0, false), S_OK);
+  for (const SceneBuild build : kSceneRegionBuilds)
+    EXPECT_NE(renderer->lastFrame().shadeRegionBuilds & (1u << build), 0u) << build;
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ShadeRegions, ::testing::ValuesIn(kCases),

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "pet/behaviour/feedback_slots.h"
 #include "pet/render/hit_test_answer.h"
@@ -318,5 +321,81 @@ TEST(SceneBuildForBox, TakesTheBuildWithFewestElementsThatHasAllThatReach) {
   for (const Case& c : cases) {
     EXPECT_EQ(SceneBuildForBox(c.frameBuild, c.reaching), c.build) << c.frameBuild << " " << c.reaching;
     EXPECT_EQ(c.reaching & ~ElementsOf(c.build), 0u) << c.frameBuild << " " << c.reaching;
+  }
+}
+
+// A rectangle of a frame without layers takes the first region build (the cheapest) that has every
+// element reaching it; only those builds leave out the ground shadow, body or hind legs.
+TEST(SceneBuildForRegion, TakesTheFirstRegionBuildWithAllItsElements) {
+  const auto bits = [](std::initializer_list<SceneElement> elements) {
+    ElementMask mask = 0;
+    for (SceneElement element : elements) mask |= ElementBit(element);
+    return mask;
+  };
+  const std::pair<ElementMask, SceneBuild> cases[] = {
+      {bits({kElementHead}), kSceneRegionHead},
+      {bits({kElementRuff, kElementHead}), kSceneRegionHead},
+      {bits({kElementKeyboard, kElementMouse, kElementPaws}), kSceneRegionDesk},
+      {bits({kElementPaws}), kSceneRegionDesk},
+      {bits({kElementBody, kElementPaws, kElementHead}), kSceneRegionUpper},
+      {bits({kElementGroundShadow, kElementTail, kElementBody, kElementHindLegs}), kSceneRegionLegs},
+      {bits({kElementHindLegs, kElementKeyboard}), kSceneGeneral},
+      {bits({kElementBody, kElementMouse}), kSceneGeneral},
+      {kAllElements, kSceneGeneral},
+  };
+  for (const auto& [elements, build] : cases) EXPECT_EQ(SceneBuildForRegion(elements), build) << elements;
+  for (const SceneBuild build : kSceneRegionBuilds) {
+    const std::string defines = SceneBuildDefines(build);
+    EXPECT_EQ(defines.find("PURRKEY_LAYERS_VALID"), std::string::npos) << build;
+    EXPECT_EQ(defines.find("PURRKEY_NO_BODY") != std::string::npos, (ElementsOf(build) & bits({kElementBody})) == 0)
+        << build;
+  }
+  for (const SceneBuild build : {kSceneLayeredBakedMouse, kSceneHeadOnly, kSceneWithoutHead})
+    for (const char* layer : {"GROUND_SHADOW", "BODY", "HIND_LEGS"})
+      EXPECT_EQ(SceneBuildDefines(build).find(std::string("PURRKEY_NO_") + layer), std::string::npos) << build;
+}
+
+// The parts of a box cover it exactly, each with a build that has every element reaching it.
+TEST(PartsForBuilds, TileTheBoxWithBuildsThatHaveWhatReachesEachPart) {
+  Frame pose = Pose();
+  pose.nativeTailMeta.x = 8;
+  pose.nativeTailBounds = Float4{1000, 500, 1130, 700};
+  StageLayout layout;
+  FitStage(pose, kW, kH, layout);
+  const LayoutRect& m = layout.rects[kRectRestingMouse];
+  const Int4 mouseLayer{m.x, m.y, m.width, m.height};
+  Frame typing = pose;
+  typing.handData[0] = Float4{900, 860, 0, 1};  // a paw over the keys, the head turned to it
+  typing.keyFocus = Float4{900, 860, 1, 0};
+  struct Case {
+    const char* name;
+    const Frame& frame;
+    Int4 box;
+    SceneBuild build;
+    int parts;
+  };
+  const Case cases[] = {
+      {"eyes", pose, EyesBox(pose), kSceneLayeredBakedMouse, 1},
+      {"head and paw band", typing, Int4{0, 0, kW, kH}, kSceneLayeredBakedMouse, 3},
+      {"live mouse", typing, Int4{0, 0, kW, kH}, kSceneLayered, 1},
+  };
+  for (const Case& c : cases) {
+    const BuildParts split = PartsForBuilds(c.frame, mouseLayer, c.build, c.box);
+    EXPECT_EQ(split.count, c.parts) << c.name;
+    long long covered = 0;
+    for (int i = 0; i < split.count; ++i) {
+      const Int4& r = split.parts[i].rect;
+      EXPECT_TRUE(r.x >= c.box.x && r.y >= c.box.y && r.z <= c.box.z && r.w <= c.box.w && r.x < r.z && r.y < r.w)
+          << c.name << " part " << i;
+      covered += static_cast<long long>(r.z - r.x) * (r.w - r.y);
+      for (int j = 0; j < i; ++j) {
+        const Int4& o = split.parts[j].rect;
+        EXPECT_FALSE(r.x < o.z && o.x < r.z && r.y < o.w && o.y < r.w) << c.name << " parts " << j << " and " << i;
+      }
+      const ElementMask reaching = ElementsReaching(c.frame, mouseLayer, r);
+      EXPECT_EQ(reaching & ~ElementsOf(split.parts[i].build), 0u) << c.name << " part " << i;
+      if (c.build != kSceneLayeredBakedMouse) EXPECT_EQ(split.parts[i].build, c.build) << c.name;
+    }
+    EXPECT_EQ(covered, static_cast<long long>(c.box.z - c.box.x) * (c.box.w - c.box.y)) << c.name;
   }
 }

@@ -1,5 +1,6 @@
 // The rectangles a frame without layers is shaded in: disjoint, on the rasteriser's 4 x 4 blocks,
-// covering exactly the blocks the elements' boxes touch, each with the elements that reach it.
+// covering exactly the blocks the elements' boxes touch, each with exactly the elements whose boxes
+// touch each of its blocks.
 // Which boxes the elements get is proved against the pixels in tests/gl/shade_regions_test.cpp.
 #include <gtest/gtest.h>
 
@@ -46,18 +47,8 @@ TEST_P(ShadeRegionsOfBoxes, CoverTheBoxesBlocksOnceWithTheElementsThatMeetThem) 
       for (const ShadeRegion& r : regions)
         if (Contains(r.box, x, y)) ++covering, elements = r.elements;
       ASSERT_EQ(covering, meeting != 0 ? 1 : 0) << "pixel " << x << ", " << y;
-      // every element meeting the pixel's block is drawn there; a region may carry more of the
-      // elements of its band (joined spans), never one that meets none of its blocks
-      if (covering == 1) ASSERT_EQ(elements & meeting, meeting) << "pixel " << x << ", " << y;
+      if (covering == 1) ASSERT_EQ(elements, meeting) << "pixel " << x << ", " << y;
     }
-  for (const ShadeRegion& r : regions) {
-    ElementMask met = 0;
-    for (int y = r.box.y; y < r.box.w; ++y)
-      for (int x = r.box.x; x < r.box.z; ++x)
-        for (const ElementBox& b : set.boxes)
-          if (BlockMeets(b.box, x, y, set.height)) met |= ElementBit(b.element);
-    EXPECT_EQ(r.elements & ~met, 0u) << "region " << r.box.x << ", " << r.box.y;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,8 +21,17 @@ enum SceneBuild : int {
   kSceneBodyBake = 3,          // fills the body layer the layered builds read
   kSceneHeadOnly = 4,          // as 2 with only the ruff and the head over the layers
   kSceneWithoutHead = 5,       // as 2 without the head
-  kSceneBuildCount = 6,
+  // Builds of the general scene for the rectangles of a frame drawn without layers
+  // (shade_regions.h), each with only the elements named:
+  kSceneRegionHead = 6,        // ruff and head
+  kSceneRegionDesk = 7,        // ground shadow, tail, keyboard, mouse and forelegs
+  kSceneRegionUpper = 8,       // body, forelegs, ruff and head
+  kSceneRegionLegs = 9,        // ground shadow, tail, body, hind legs and forelegs
+  kSceneBuildCount = 10,
 };
+
+constexpr SceneBuild kSceneRegionBuilds[] = {kSceneRegionHead, kSceneRegionDesk, kSceneRegionUpper,
+                                             kSceneRegionLegs};
 
 // What the resting-mouse layer was last baked from: the camera scale and the mouse's offset
 // (feedback slot 1) of the frame the bake drew.
@@ -42,7 +51,8 @@ BakedMouse BakedMouseOf(const Frame& frame);
 SceneBuild SceneBuildFor(const Frame& frame, bool layered, const BakedMouse& baked);
 
 // The elements a build paints (a build for boxes leaves out some of the tail, keyboard, mouse,
-// paws, ruff and head; the ground shadow, body and hind legs are always in).
+// paws, ruff and head; only the builds for frames without layers leave out the ground shadow, body
+// or hind legs, which the layered builds read from their layers).
 ElementMask ElementsOf(SceneBuild build);
 
 // The elements that can paint in `box` (left, top, right, bottom) of a frame drawn with the baked
@@ -55,7 +65,31 @@ ElementMask ElementsReaching(const Frame& frame, const Int4& mouseLayer, const I
 // on its mouse).
 SceneBuild SceneBuildForBox(SceneBuild build, ElementMask reaching);
 
+// The build for a rectangle of a frame drawn without layers whose boxes hold `elements`: the
+// first of kSceneRegionBuilds (in the order of their cost per pixel on the software rasteriser)
+// that has them all, else the general build.
+SceneBuild SceneBuildForRegion(ElementMask elements);
+
+// A rectangle of a box (left, top, right, bottom) and the build that shades it.
+struct BuildPart {
+  Int4 rect;
+  SceneBuild build;
+};
+
+constexpr int kMaxBuildParts = 4;
+
+struct BuildParts {
+  int count = 0;
+  BuildPart parts[kMaxBuildParts];
+};
+
+// The box of a frame drawn with `build` cut into at most four rectangles that cover it exactly
+// and do not overlap, each shaded by the build for what reaches it (SceneBuildForBox), where the
+// cuts along the elements' reach save shading: the rows below the head's reach shaded without the
+// head, those above the paws' without them. One part, the whole box, where they do not.
+BuildParts PartsForBuilds(const Frame& frame, const Int4& mouseLayer, SceneBuild build, const Int4& box);
+
 // The lines put in front of a scene shader's source for a build: PURRKEY_LAYERS_VALID and
-// PURRKEY_BAKED_MOUSE_MATCHES as above, and PURRKEY_NO_TAIL, _KEYBOARD, _MOUSE, _PAWS, _RUFF and
-// _HEAD for each of those elements the build leaves out.
+// PURRKEY_BAKED_MOUSE_MATCHES as above, and PURRKEY_NO_GROUND_SHADOW, _TAIL, _BODY, _HIND_LEGS,
+// _KEYBOARD, _MOUSE, _PAWS, _RUFF and _HEAD for each element the build leaves out.
 std::string SceneBuildDefines(SceneBuild build);

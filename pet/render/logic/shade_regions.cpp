@@ -21,6 +21,30 @@ struct Span {
   ElementMask elements;
 };
 
+// The band's columns cut at every edge of the boxes covering it, each piece with the elements
+// covering it all; neighbouring pieces with the same elements are one span.
+std::vector<Span> SpansOf(const std::vector<ElementBox>& boxes, int top, int bottom) {
+  std::vector<int> columns;
+  for (const ElementBox& b : boxes)
+    if (b.box.y <= top && b.box.w >= bottom) {
+      columns.push_back(b.box.x);
+      columns.push_back(b.box.z);
+    }
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  std::vector<Span> spans;
+  for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+    const int left = columns[c], right = columns[c + 1];
+    ElementMask elements = 0;
+    for (const ElementBox& b : boxes)
+      if (b.box.y <= top && b.box.w >= bottom && b.box.x <= left && b.box.z >= right) elements |= ElementBit(b.element);
+    if (elements == 0) continue;
+    if (!spans.empty() && spans.back().right == left && spans.back().elements == elements) spans.back().right = right;
+    else spans.push_back(Span{left, right, elements});
+  }
+  return spans;
+}
+
 }  // namespace
 
 long long AreaOf(const std::vector<ShadeRegion>& regions) {
@@ -47,24 +71,9 @@ std::vector<ShadeRegion> ShadeRegionsOf(const std::vector<ElementBox>& elements,
 
   // Each band between two neighbouring edges is covered by the same boxes all through; its spans
   // continue the rectangles ending on the band's top row that have the same columns and elements.
-  std::vector<Span> spans;
   for (std::size_t e = 0; e + 1 < rows.size(); ++e) {
     const int top = rows[e], bottom = rows[e + 1];
-    spans.clear();
-    for (const ElementBox& b : boxes)
-      if (b.box.y <= top && b.box.w >= bottom) spans.push_back(Span{b.box.x, b.box.z, ElementBit(b.element)});
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
-    std::size_t merged = 0;
-    for (const Span& span : spans) {
-      if (merged > 0 && span.left <= spans[merged - 1].right) {
-        spans[merged - 1].right = std::max(spans[merged - 1].right, span.right);
-        spans[merged - 1].elements |= span.elements;
-      } else {
-        spans[merged++] = span;
-      }
-    }
-    spans.resize(merged);
-    for (const Span& s : spans) {
+    for (const Span& s : SpansOf(boxes, top, bottom)) {
       auto above = std::find_if(result.begin(), result.end(), [&](const ShadeRegion& r) {
         return r.box.w == top && r.box.x == s.left && r.box.z == s.right && r.elements == s.elements;
       });

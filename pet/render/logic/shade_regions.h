@@ -1,7 +1,8 @@
 #pragma once
 // The rectangles a frame of the normal scene drawn without layers is shaded in: the union of its
-// elements' boxes (element_bounds.h) cut into disjoint rectangles, each knowing the elements that
-// can reach it. The rest of the frame stays cleared, which is what the scene would paint there.
+// elements' boxes (element_bounds.h) cut into disjoint rectangles, each covered all through by the
+// same boxes and knowing their elements, so that it can be shaded by a scene build with only
+// those. The rest of the frame stays cleared, which is what the scene would paint there.
 #include <vector>
 
 #include "pet/base/float4.h"
@@ -9,7 +10,7 @@
 
 struct ShadeRegion {
   Int4 box;               // left, top, right, bottom (exclusive), top-left origin
-  ElementMask elements;   // the elements whose boxes meet it
+  ElementMask elements;   // the elements whose boxes cover it
 };
 
 // The software rasteriser shades blocks of 4 x 4 pixels counted from the frame's bottom-left
