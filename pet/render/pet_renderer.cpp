@@ -501,6 +501,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     if (Failed(hr)) return hr;
   }
   const GLuint target = inWindow ? surface_->DrawFramebuffer() : backFramebuffer_.id();
+  if (upcomingDue_ && plan.bakes != BakeRun::kAll) PrepareUpcoming();
 
   if (plan.bakes != BakeRun::kNone) {
     if (plan.bakes == BakeRun::kAll) PrepareBakedFrame(frame, plan);
@@ -585,7 +586,10 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
   if (inWindow) windowFrame_.lastFrame = frame;
   if (presented) hr = Present(plan.partial ? &plan.boxes : nullptr, inWindow);
-  if (preparation_ != nullptr) PrepareUpcoming(plan.sceneShader, build, presentType == kRenderAndPresent);
+  if (preparation_ != nullptr) {
+    preparation_.reset();
+    upcomingDue_ = presented;  // not before this frame is on its way to the screen
+  }
   TrimAfterFirstDraws();
   return hr;
 }
