@@ -489,6 +489,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 
   const FramePlan plan = PlanFrame(frame, static_cast<int>(width), static_cast<int>(height), presentType,
                                    changeClass, mouseSettled, state_, tight);
+  if (upcomingDue_ && plan.bakes != BakeRun::kAll) PrepareUpcoming();
 
   if (plan.bakes != BakeRun::kNone) {
     if (plan.bakes == BakeRun::kAll) PrepareBakedFrame(frame, plan);
@@ -572,7 +573,10 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   lastFrame_.shadeRegions = shadeRegions;
   lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
-  if (preparation_ != nullptr) PrepareUpcoming(plan.sceneShader, build, presentType == kRenderAndPresent);
+  if (preparation_ != nullptr) {
+    preparation_.reset();
+    upcomingDue_ = presentType == kRenderAndPresent;  // not before this frame is on its way to the screen
+  }
   TrimAfterFirstDraws();
   return hr;
 }

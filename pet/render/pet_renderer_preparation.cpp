@@ -38,14 +38,15 @@ bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const 
 }  // namespace
 
 void PetRenderer::PrepareBakedFrame(const Frame& frame, const FramePlan& plan) {
-  upcoming_.reset();
-  preparation_.reset();
   const int bodyShader = ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels);
   // After a full bake run the layers are valid, of the window's size, and hold this frame's mouse.
   const SceneBuild sceneBuild = SceneBuildFor(frame, true, BakedMouseOf(frame));
   const bool sceneWanted = plan.variant == kVariantNormal && !*ProgramSlot(plan.sceneShader, sceneBuild);
   const bool bodyWanted = !*ProgramSlot(bodyShader, kSceneBodyBake);
   if (!sceneWanted && !bodyWanted) return;
+  upcomingDue_ = false;
+  upcoming_.reset();  // it prepares for programs this frame replaces
+  preparation_.reset();
   // The passes' inputs name the targets, which the bake run would make next anyway.
   if (Failed(EnsureBakeTargets(true))) return;  // the bake run reports it
 
@@ -64,9 +65,13 @@ void PetRenderer::PrepareBakedFrame(const Frame& frame, const FramePlan& plan) {
 
 // Only partial frames use the box builds and the composite, and only presented frames in
 // composition mode are partial; the frames a benchmark times must not share the machine with it.
-void PetRenderer::PrepareUpcoming(int sceneShader, SceneBuild build, bool presented) {
-  preparation_.reset();
-  if (!presented || !state_.compositionMode || build != kSceneLayeredBakedMouse) return;
+// The box builds belong to the baked-mouse build, which the frame before was drawn with when it
+// has been linked.
+void PetRenderer::PrepareUpcoming() {
+  upcomingDue_ = false;
+  const int sceneShader = SceneShaderFor(kVariantNormal, state_.defaultShapeVariant, state_.coatPanels);
+  const SceneBuild build = kSceneLayeredBakedMouse;
+  if (!state_.compositionMode || !state_.layered) return;
   const GlName scene = Program(sceneShader, build);
   if (scene == 0 || Failed(EnsureLayerTarget(tailForeground_, static_cast<int>(width_), static_cast<int>(height_),
                                              GL_RGBA32F)))

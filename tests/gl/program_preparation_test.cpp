@@ -88,13 +88,13 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
     std::function<HRESULT(PetRenderer&)> setUp;  // before the frame, on both renderers
     std::function<void(Frame&)> change;
     bool forceFull;
-    bool linksElsewhere;  // the sharing renderer asks for shared contexts in this frame
+    bool asksForContexts;  // the sharing renderer: in a full bake run with programs to link, and the frame after it
     bool composited = false;
   };
   const auto none = [](PetRenderer&) { return S_OK; };
   const Step steps[] = {
       {"first frame", [&](PetRenderer& r) { return r.SetStageLayout(layout, true); }, [](Frame&) {}, true, true},
-      {"key struck", none, [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, false},
+      {"key struck", none, [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, true},
       {"tail moves", none, MoveTail, false, false},
       {"tail moves again (foreground)", none, MoveTail, false, false, true},
       {"tail moves once more (composite)", none, MoveTail, false, false, true},
@@ -102,7 +102,7 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
       {"eyes open", none, [](Frame& f) { f.clockInput.z = 0; }, false, false},
       {"coat-panel skin", [](PetRenderer& r) { return r.ApplySkinResources(CoatPanelSkin()); }, [](Frame&) {}, false,
        true},
-      {"blink with coat panels", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
+      {"blink with coat panels", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, true},
       {"another shape", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
        [&](Frame& f) { f.nativeShape[0] = otherShape.nativeShape[0]; }, true, true},
       {"the same layout again: programs loaded", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
@@ -116,7 +116,7 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
       ASSERT_EQ(step.setUp(*renderer), S_OK) << step.name;
       ASSERT_EQ(renderer->RenderFrame(previous, current, step.forceFull, true), S_OK) << step.name;
     }
-    EXPECT_EQ(askedShared > askedBefore, step.linksElsewhere) << step.name;
+    EXPECT_EQ(askedShared > askedBefore, step.asksForContexts) << step.name;
     EXPECT_EQ(shared->lastFrame().sceneBuild, own->lastFrame().sceneBuild) << step.name;
     EXPECT_EQ(shared->lastFrame().composited, step.composited) << step.name;
     EXPECT_EQ(own->lastFrame().composited, step.composited) << step.name;
