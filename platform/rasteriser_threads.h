@@ -1,12 +1,13 @@
 #pragma once
 // Mesa's software rasteriser (llvmpipe) starts one thread per processor the process may run on and
-// wakes every one of them for each batch of drawing, however small. Beyond 8 threads the
-// pet's frames come no faster (typing frame rates were equal with 8, 10 and 15 threads on 15
-// processors) while each idle frame pays for every thread's wake-ups, so the pet caps the count.
+// wakes every one of them for each batch of drawing, however small. Beyond 4 threads the
+// pet's frames come no faster (typing at 10 keys a second gave the same frame rate with 2, 4 and 8
+// threads on 15 processors) while each frame pays for every thread's wake-ups (an idle frame
+// 1.9 ms of CPU with 8 threads, 1.55 ms with 4), so the pet caps the count.
 // The driver reads the count when the first GL context is made; other drivers ignore it.
 #include <optional>
 
-constexpr int kRasteriserThreadCap = 8;
+constexpr int kRasteriserThreadCap = 4;
 
 // The thread count to ask for, or nothing to leave the driver's choice: with at most the cap of
 // processors to run on, or when the user set one (existing is the variable's value, null if unset).
