@@ -433,7 +433,6 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   const Int4 region = ForegroundRegion(static_cast<int>(width_), static_cast<int>(height_), dirty);
   SetScissor(region);
   const GLuint scene = Program(ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels), build);
-  if (upcoming_ != nullptr) upcoming_->AwaitDraw(scene, GL_RGBA32F);
   DrawPass(tailForeground_.framebuffer.id(), scene, static_cast<int>(width_), static_cast<int>(height_),
            kTailForegroundPassName, true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -489,7 +488,6 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 
   const FramePlan plan = PlanFrame(frame, static_cast<int>(width), static_cast<int>(height), presentType,
                                    changeClass, mouseSettled, state_, tight);
-  if (upcomingDue_ && plan.bakes != BakeRun::kAll) PrepareUpcoming();
 
   if (plan.bakes != BakeRun::kNone) {
     if (plan.bakes == BakeRun::kAll) PrepareBakedFrame(frame, plan);
@@ -573,10 +571,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   lastFrame_.shadeRegions = shadeRegions;
   lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
   if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
-  if (preparation_ != nullptr) {
-    preparation_.reset();
-    upcomingDue_ = presentType == kRenderAndPresent;  // not before this frame is on its way to the screen
-  }
+  preparation_.reset();
   TrimAfterFirstDraws();
   return hr;
 }
