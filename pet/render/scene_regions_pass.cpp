@@ -59,7 +59,7 @@ HRESULT PetRenderer::DrawSceneInRegions(const Frame& frame, int sceneShader, GLu
   if (!wanted) return S_OK;
 
   // The region builds are linked and translated for passes like this one on two threads of their
-  // own, the builds for the largest rectangles first.
+  // own, taking the builds in turn in the order of kSceneRegionBuilds.
   std::vector<std::vector<ProgramRequest>> lanes(2);
   const PassInputs inputs = CurrentPassInputs(GL_RGBA8, true);
   for (std::size_t k = 0; k < std::size(kSceneRegionBuilds); ++k) {

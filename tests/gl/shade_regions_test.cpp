@@ -143,10 +143,14 @@ TEST_P(ShadeRegions, DrawTheFrameTheWholeSceneDraws) {
       for (const bool linked : {false, true}) {
         const std::string where = "camera " + std::to_string(camera) + ", " + std::to_string(side) + " px" +
                                   (linked ? ", region builds linked" : "");
-        if (linked) ASSERT_EQ(regions_->FinishShadeRegionBuilds(), S_OK);
+        if (linked) {
+          ASSERT_EQ(regions_->FinishShadeRegionBuilds(), S_OK);
+        }
         const Pixels shaded = Render(*regions_, frame, layout, side);
         EXPECT_GT(regions_->lastFrame().shadeRegions, 0) << where;
-        if (linked) EXPECT_NE(regions_->lastFrame().shadeRegionBuilds & RegionBuildBits(), 0u) << where;
+        if (linked) {
+          EXPECT_NE(regions_->lastFrame().shadeRegionBuilds & RegionBuildBits(), 0u) << where;
+        }
         long differing = 0, first = -1, painted = 0;
         for (std::size_t i = 0; i < shaded.size(); i += 4) {
           const bool same = std::equal(&shaded[i], &shaded[i] + 4, &expected[i]);

@@ -47,7 +47,9 @@ TEST_P(ShadeRegionsOfBoxes, CoverTheBoxesBlocksOnceWithTheElementsThatMeetThem) 
       for (const ShadeRegion& r : regions)
         if (Contains(r.box, x, y)) ++covering, elements = r.elements;
       ASSERT_EQ(covering, meeting != 0 ? 1 : 0) << "pixel " << x << ", " << y;
-      if (covering == 1) ASSERT_EQ(elements, meeting) << "pixel " << x << ", " << y;
+      if (covering == 1) {
+        ASSERT_EQ(elements, meeting) << "pixel " << x << ", " << y;
+      }
     }
 }
 
