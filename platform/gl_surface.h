@@ -37,6 +37,12 @@ class GlSurface {
   // the rest of the window keeping what it shows.
   virtual bool CanPresentRegions() const { return false; }
 
+  // True when frames may also be drawn straight into the drawn framebuffer and shown with
+  // PresentRegions: it keeps its content between those presents, and holds the same 8-bit
+  // channels, alpha included, as the renderer's frame texture, so copying pixels back and forth
+  // between the two changes none.
+  virtual bool CanDrawIntoFramebuffer() const { return false; }
+
   // Shows only these rectangles (left, top, right, bottom; top-left origin) of the drawn
   // framebuffer, instead of swapping. S_FALSE as SwapBuffers.
   virtual HRESULT PresentRegions(const Int4*, int) { return E_NOTIMPL; }

@@ -38,6 +38,8 @@ HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_pt
   if (Failed(hr)) return hr;
   // Qt draws through GLX or EGL, whichever its X11 integration chose; only GLX copies parts.
   result->copySubBuffer_ = CurrentGlxCopiesSubBuffers();
+  result->eightBitChannels_ = actual.redBufferSize() == 8 && actual.greenBufferSize() == 8 &&
+                              actual.blueBufferSize() == 8 && actual.alphaBufferSize() == 8;
   surface = std::move(result);
   return S_OK;
 }

@@ -24,6 +24,7 @@ class GlWindowSurface : public GlSurface {
   HRESULT SwapBuffers(const Int4* dirty) override;
   bool CanPresentRegions() const override { return copySubBuffer_; }
   HRESULT PresentRegions(const Int4* rects, int count) override;
+  bool CanDrawIntoFramebuffer() const override { return copySubBuffer_ && eightBitChannels_ && !windowMode_; }
   HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override;
 
  private:
@@ -31,5 +32,6 @@ class GlWindowSurface : public GlSurface {
   QWindow* window_;
   bool windowMode_;
   bool copySubBuffer_ = false;  // a GLX context with GLX_MESA_copy_sub_buffer
+  bool eightBitChannels_ = false;  // the drawable has 8 bits of red, green, blue and alpha
   std::unique_ptr<QOpenGLContext> context_;
 };

@@ -312,6 +312,7 @@ HRESULT PetRenderer::EnsureLayerTarget(LayerTarget& target, int width, int heigh
 HRESULT PetRenderer::Resize(unsigned width, unsigned height) {
   if (backFramebuffer_ && width == width_ && height == height_) return S_OK;
   composite_.Reset();
+  windowFrame_.Reset();
   tailForeground_ = LayerTarget();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   backFramebuffer_ = GlObject();
@@ -448,7 +449,8 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   return S_OK;
 }
 
-HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, bool& drawn) {
+HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GLuint target,
+                                      bool& drawn) {
   drawn = false;
   const TailCompositeStep step = DecideTailComposite(composite_, frame, dirty);
   if (step == TailCompositeStep::kPartialScene) return S_OK;
@@ -465,7 +467,7 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, Sce
   }
   composite_.armed = false;
   BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
-  DrawPass(backFramebuffer_.id(), compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
+  DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
            kTailCompositePassName, false);
   BindEmpty2D(kForegroundUnit);
   drawn = true;
@@ -489,6 +491,16 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 
   const FramePlan plan = PlanFrame(frame, static_cast<int>(width), static_cast<int>(height), presentType,
                                    changeClass, mouseSettled, state_, tight);
+  // Labels are fixed at the present; one that shows up by then sends the frame through the texture.
+  const bool presented = presentType == kRenderAndPresent;
+  const bool inWindow = presented && plan.partial && surface_->CanDrawIntoFramebuffer() &&
+                        WindowFrameState::DrawIntoWindow(PlanThisPresent(&plan.boxes, Int4{}), Int4{}, shownLabels_);
+  if (!inWindow && windowFrame_.TextureBehind()) {
+    hr = CatchUpTexture();
+    if (Succeeded(hr)) hr = UploadFrame(frame);
+    if (Failed(hr)) return hr;
+  }
+  const GLuint target = inWindow ? surface_->DrawFramebuffer() : backFramebuffer_.id();
   if (upcomingDue_ && plan.bakes != BakeRun::kAll) PrepareUpcoming();
 
   if (plan.bakes != BakeRun::kNone) {
@@ -517,7 +529,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (plan.partial) {
     SetScissor(plan.boxes.boxes[0]);
     if (plan.tryTailComposite) {
-      hr = TryTailComposite(frame, plan.dirty, build, composited);
+      hr = TryTailComposite(frame, plan.dirty, build, target, composited);
       if (Failed(hr)) return hr;
     } else {
       composite_.armed = false;
@@ -551,7 +563,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
         hr = LoadShader(plan.sceneShader, split.parts[part].build);
         if (Failed(hr)) return hr;
         SetScissor(split.parts[part].rect);
-        DrawPass(backFramebuffer_.id(), Program(plan.sceneShader, split.parts[part].build), static_cast<int>(width),
+        DrawPass(target, Program(plan.sceneShader, split.parts[part].build), static_cast<int>(width),
                  static_cast<int>(height), plan.scenePassName, true);
         partBuilds[parts++] = split.parts[part].build;
       }
@@ -567,15 +579,16 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (timing_ != nullptr) ++timing_->frames;
   state_.lastPresentType = presentType;
   lastFrame_ = FrameReport{changeClass, plan.partial, plan.partial ? plan.dirty : Int4{},
-                           plan.partial ? plan.boxes.count : 0, composited, true, build};
+                           plan.partial ? plan.boxes.count : 0, composited, true, inWindow, build};
   std::copy(partBuilds, partBuilds + parts, lastFrame_.partBuilds);
   lastFrame_.partCount = parts;
   lastFrame_.shadeRegions = shadeRegions;
   lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
-  if (presentType == kRenderAndPresent) hr = Present(plan.partial ? &plan.boxes : nullptr);
+  if (inWindow) windowFrame_.lastFrame = frame;
+  if (presented) hr = Present(plan.partial ? &plan.boxes : nullptr, inWindow);
   if (preparation_ != nullptr) {
     preparation_.reset();
-    upcomingDue_ = presentType == kRenderAndPresent;  // not before this frame is on its way to the screen
+    upcomingDue_ = presented;  // not before this frame is on its way to the screen
   }
   TrimAfterFirstDraws();
   return hr;
@@ -596,19 +609,64 @@ HRESULT PetRenderer::RenderFrame(const Frame& previous, const Frame& current, bo
                      current, presentType, changeClass, forceFull, tight);
 }
 
-HRESULT PetRenderer::Present(const ChangeBoxes* changed) {
+PresentPlan PetRenderer::PlanThisPresent(const ChangeBoxes* changed, const Int4& labels) const {
+  if (!surface_->HasDrawable()) return PresentPlan{};
+  int drawableWidth = 0, drawableHeight = 0;
+  surface_->DrawableSize(drawableWidth, drawableHeight);
+  const bool sameSize = drawableWidth == static_cast<int>(width_) && drawableHeight == static_cast<int>(height_);
+  return PlanPresent(changed, labels, shownLabels_, drawableWidth, drawableHeight,
+                     surface_->CanPresentRegions() && sameSize && presentedWhole_);
+}
+
+// The texture gets the last frame drawn into the window, shaded over the rectangles it lags
+// behind in: a partial scene, which gives the same pixels as the frames drawn there did.
+HRESULT PetRenderer::CatchUpTexture() {
+  if (!windowFrame_.TextureBehind()) return S_OK;
+  HRESULT hr = surface_->MakeCurrent();
+  if (Succeeded(hr)) hr = UploadFrame(windowFrame_.lastFrame);
+  const bool bodyLayerFits = bodyLayer_.texture && bodyLayer_.width == static_cast<int>(width_) &&
+                             bodyLayer_.height == static_cast<int>(height_);
+  const SceneBuild build = SceneBuildFor(windowFrame_.lastFrame, state_.layered && bodyLayerFits, bakedMouse_);
+  const int shader = SceneShaderFor(kVariantNormal, state_.defaultShapeVariant, state_.coatPanels);
+  if (Succeeded(hr)) hr = LoadShader(shader, build);
+  if (Succeeded(hr)) hr = UpdateLayers(0, false, true, state_.layered);
+  if (Failed(hr)) return hr;
+  glEnable(GL_SCISSOR_TEST);
+  SetScissor(windowFrame_.textureBehind);
+  DrawPass(backFramebuffer_.id(), Program(shader, build), static_cast<int>(width_), static_cast<int>(height_),
+           kPartialScenePassName, true);
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  hr = TakeGlError();
+  if (Succeeded(hr)) windowFrame_.TextureCaughtUp();
+  return hr;
+}
+
+HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow) {
   if (!surface_->HasDrawable()) {
     const Int4 dirty = changed != nullptr && changed->count > 0 ? changed->Union() : Int4{};
     return surface_->SwapBuffers(changed != nullptr ? &dirty : nullptr);
   }
-  int drawableWidth = 0, drawableHeight = 0;
-  surface_->DrawableSize(drawableWidth, drawableHeight);
   const Int4 labels = presentLayer_ != nullptr ? presentLayer_->PrepareOverFrame() : Int4{};
-  const bool sameSize = drawableWidth == static_cast<int>(width_) && drawableHeight == static_cast<int>(height_);
-  const PresentPlan plan = PlanPresent(changed, labels, shownLabels_, drawableWidth, drawableHeight,
-                                       surface_->CanPresentRegions() && sameSize && presentedWhole_);
+  const PresentPlan plan = PlanThisPresent(changed, labels);
+  if (inWindow) {
+    const ChangeBoxes drawn = PlanThisPresent(changed, Int4{}).regions;
+    if (WindowFrameState::DrawIntoWindow(plan, labels, shownLabels_)) {
+      // The frame's rectangles are in the window's back buffer already, with nothing over them.
+      lastPresentRegions_ = plan.regions.count;
+      const HRESULT hr = surface_->PresentRegions(plan.regions.boxes, plan.regions.count);
+      windowFrame_.DrewIntoWindow(drawn);
+      presentedWhole_ = hr == S_OK && presentedWhole_;
+      return Failed(hr) ? hr : S_OK;
+    }
+    windowFrame_.DrewIntoWindow(drawn);
+  }
+  HRESULT hr = CatchUpTexture();
+  if (Failed(hr)) return hr;
   lastPresentRegions_ = plan.regions.count;
   if (!plan.whole && plan.regions.count == 0) return S_OK;  // nothing on screen changes
+  int drawableWidth = 0, drawableHeight = 0;
+  surface_->DrawableSize(drawableWidth, drawableHeight);
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
   glViewport(0, 0, drawableWidth, drawableHeight);
@@ -632,10 +690,10 @@ HRESULT PetRenderer::Present(const ChangeBoxes* changed) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->DrawFramebuffer());
   if (presentLayer_ != nullptr) {
-    HRESULT hr = presentLayer_->DrawOverFrame(drawableWidth, drawableHeight);
+    hr = presentLayer_->DrawOverFrame(drawableWidth, drawableHeight);
     if (Failed(hr)) return hr;
   }
-  HRESULT hr = TakeGlError();
+  hr = TakeGlError();
   if (Failed(hr)) return hr;
   shownLabels_ = labels;
   if (plan.whole) {
@@ -664,6 +722,8 @@ HRESULT PetRenderer::LayOutStage(Frame& frame, int width, int height, bool defau
 }
 
 HRESULT PetRenderer::SetStageLayout(const StageLayout& layout, bool defaultShapeVariant) {
+  // The layout changes what a redraw gives: the texture must not lag behind past it.
+  if (const HRESULT hr = CatchUpTexture(); Failed(hr)) return hr;
   state_.layered = layout.layered != 0;
   for (int k = 0; k < 4; ++k) {
     const LayoutRect& r = layout.rects[k];
@@ -719,6 +779,7 @@ HRESULT PetRenderer::RenderHitTest(const Frame& frame, HitTestResult& result) {
 
 HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   HRESULT hr = surface_->MakeCurrent();
+  if (Succeeded(hr)) hr = CatchUpTexture();  // with the skin the lagging frames were drawn with
   if (Failed(hr)) return hr;
   const Float4& options = skin.colours[kSkinCoatOptions];
   const bool panels = options.x > 0.5f;
@@ -776,6 +837,8 @@ HRESULT PetRenderer::ReadPixels(unsigned x, unsigned y, unsigned width, unsigned
     return E_INVALIDARG;
   HRESULT hr = surface_->MakeCurrent();
   if (Failed(hr)) return hr;
+  hr = CatchUpTexture();
+  if (Failed(hr)) return hr;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width), static_cast<GLsizei>(height),
@@ -788,6 +851,8 @@ HRESULT PetRenderer::ReadBackBuffer(std::uint8_t* destination, std::size_t byteC
   if (destination == nullptr || width_ == 0 || byteCount / (static_cast<std::size_t>(width_) * 4) < height_)
     return E_INVALIDARG;
   HRESULT hr = surface_->MakeCurrent();
+  if (Failed(hr)) return hr;
+  hr = CatchUpTexture();
   if (Failed(hr)) return hr;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_.id());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

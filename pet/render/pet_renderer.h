@@ -15,6 +15,7 @@
 #include "pet/behaviour/frame_renderer.h"
 #include "pet/render/gl_objects.h"
 #include "pet/render/logic/partial_redraw.h"
+#include "pet/render/logic/present_plan.h"
 #include "pet/render/logic/scene_build.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/logic/tail_composite.h"
@@ -43,6 +44,7 @@ struct FrameReport {
   int boxCount = 0;  // boxes the partial scene was shaded in
   bool composited = false;  // the tail composite drew the frame
   bool rendered = false;    // false when an unchanged frame was skipped
+  bool inWindow = false;    // drawn straight into the window's back buffer, not the frame texture
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
   int partCount = 0;  // of a partial frame: the rectangles its boxes were shaded in, box by box,
   SceneBuild partBuilds[kMaxChangeBoxes * kMaxBuildParts] = {};  // and the build of each
@@ -174,10 +176,14 @@ class PetRenderer : public FrameRenderer {
   PassInputs SceneInputs() const;
   HRESULT BakeBody();
   // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
-  HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, bool& drawn);
+  HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GlName target, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
   // changed: where the frame differs from the last one presented; null for anywhere.
-  HRESULT Present(const ChangeBoxes* changed);
+  // inWindow: the frame was drawn into the window's back buffer.
+  HRESULT Present(const ChangeBoxes* changed, bool inWindow = false);
+  PresentPlan PlanThisPresent(const ChangeBoxes* changed, const Int4& labels) const;
+  // Copies into the frame texture what frames drawn into the window changed.
+  HRESULT CatchUpTexture();
   void SetScissor(const Int4& rect);
   void BindLayerTextures();
   void BindEmpty2D(int unit);
@@ -235,6 +241,7 @@ class PetRenderer : public FrameRenderer {
   Int4 shownLabels_;             // what the present layer covered in the last present
   bool presentedWhole_ = false;  // a whole present since the last resize: the window is complete
   int lastPresentRegions_ = 0;
+  WindowFrameState windowFrame_;
   FrameReport lastFrame_;
   std::unique_ptr<ProgramPreparation> preparation_;  // during a frame whose programs are linked elsewhere
   std::unique_ptr<ProgramPreparation> upcoming_;     // after it

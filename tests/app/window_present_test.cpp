@@ -7,6 +7,7 @@
 #include <QOpenGLContext>
 #include <QWindow>
 
+#include "pet/behaviour/tail.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/render/present_layer.h"
@@ -121,6 +122,145 @@ TEST_F(WindowPresent, MovingLayerIsShownWhereItIsAndTakenOffWhereItWas) {
   layer_.box = Int4{};
   ASSERT_EQ(renderer_->PresentLastFrame(), S_OK);
   ExpectWindowShows(Expected());
+}
+
+// The same window surface, except that frames are never drawn into its framebuffer: every
+// present copies from the frame texture.
+class CopyingSurface : public GlSurface {
+ public:
+  explicit CopyingSurface(std::unique_ptr<GlSurface> inner) : inner_(std::move(inner)) {}
+  HRESULT MakeCurrent() override { return inner_->MakeCurrent(); }
+  bool CompositionMode() const override { return inner_->CompositionMode(); }
+  bool HasDrawable() const override { return inner_->HasDrawable(); }
+  void DrawableSize(int& width, int& height) const override { inner_->DrawableSize(width, height); }
+  unsigned DrawFramebuffer() const override { return inner_->DrawFramebuffer(); }
+  HRESULT SwapBuffers(const Int4* dirty) override { return inner_->SwapBuffers(dirty); }
+  bool CanPresentRegions() const override { return inner_->CanPresentRegions(); }
+  HRESULT PresentRegions(const Int4* rects, int count) override { return inner_->PresentRegions(rects, count); }
+
+ private:
+  std::unique_ptr<GlSurface> inner_;
+};
+
+long DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  if (a.size() != b.size()) return -1;
+  long differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  return differing;
+}
+
+// One pet window with its renderer and a label layer.
+struct Presenter {
+  QWindow window;
+  BoxLayer layer;
+  std::unique_ptr<PetRenderer> renderer;
+  int framesInWindow = 0;
+  int composited = 0;
+
+  void Open(bool copying, const StageLayout& layout, const Frame& first) {
+    window.setFlags(Qt::FramelessWindowHint);
+    window.resize(kW, kH);
+    std::unique_ptr<GlSurface> surface;
+    ASSERT_EQ(GlWindowSurface::Create(&window, false, surface), S_OK);
+    if (copying) surface = std::make_unique<CopyingSurface>(std::move(surface));
+    window.show();
+    ASSERT_TRUE(PumpUntil([this] { return window.isExposed(); }));
+    ASSERT_EQ(PetRenderer::CreateRenderer(std::move(surface), renderer), S_OK);
+    renderer->SetPresentLayer(&layer);
+    ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
+    ASSERT_EQ(renderer->RenderFrame(first, first, true, true), S_OK);
+  }
+
+  void Render(const Frame& previous, const Frame& next, bool full = false) {
+    ASSERT_EQ(renderer->RenderFrame(previous, next, full, true), S_OK);
+    framesInWindow += renderer->lastFrame().inWindow ? 1 : 0;
+    composited += renderer->lastFrame().composited ? 1 : 0;
+  }
+
+  std::vector<std::uint8_t> BackBuffer() {
+    std::vector<std::uint8_t> bgra(std::size_t{kW} * kH * 4);
+    EXPECT_EQ(renderer->ReadBackBuffer(bgra.data(), bgra.size()), S_OK);
+    return bgra;
+  }
+};
+
+// Small frames drawn straight into the window's back buffer show the same window, and leave the
+// same frame behind, as frames drawn into the frame texture and copied into the window: over
+// tail-only frames (partial scene, tail composite), blinks with the tail moving, labels showing
+// up and going, a full frame in between and a read-back.
+TEST(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
+  WidgetApplication();
+  StageLayout layout;
+  Frame frame = SeatedCat(layout);
+  double tailTime = 0;
+  TailStep(frame, tailTime);
+  Presenter drawing, copying;
+  drawing.Open(false, layout, frame);
+  copying.Open(true, layout, frame);
+  ASSERT_TRUE(drawing.renderer->lastPresentRegions() == 0);
+
+  auto expectSameWindows = [&](const char* step) {
+    SCOPED_TRACE(step);
+    // The copying path is the reference: its window is its frame with the label box over it.
+    const std::string copyingId = std::to_string(copying.window.winId());
+    const std::string drawingId = std::to_string(drawing.window.winId());
+    WindowPixels reference, shown;
+    ASSERT_TRUE(PumpUntil([&] { return !(reference = ReadWindowPixels(copyingId)).rgb.empty(); }));
+    PumpUntil([&] { return (shown = ReadWindowPixels(drawingId)) == reference; }, std::chrono::seconds(3));
+    ASSERT_EQ(shown.rgb.size(), reference.rgb.size());
+    long differing = 0;
+    for (std::size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != reference.rgb[i];
+    EXPECT_EQ(differing, 0);
+  };
+  auto step = [&](const Frame& next, bool full = false) {
+    drawing.Render(frame, next, full);
+    copying.Render(frame, next, full);
+    frame = next;
+  };
+  auto tailFrames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      Frame next = frame;
+      tailTime = TailStep(next, tailTime);
+      step(next);
+    }
+  };
+
+  tailFrames(6);
+  expectSameWindows("tail-only frames");
+  EXPECT_GT(copying.composited, 0);
+  EXPECT_GT(drawing.composited, 0);
+  for (float lid : {0.5f, 1.0f, 0.0f}) {
+    Frame next = frame;
+    next.clockInput.z = lid;
+    tailTime = TailStep(next, tailTime);
+    step(next);
+  }
+  expectSameWindows("blinks while the tail moves");
+  EXPECT_GT(drawing.framesInWindow, 0);
+  EXPECT_EQ(copying.framesInWindow, 0);
+
+  const int inWindowBeforeLabels = drawing.framesInWindow;
+  drawing.layer.box = copying.layer.box = Int4{20, 30, 90, 70};
+  ASSERT_EQ(drawing.renderer->PresentLastFrame(), S_OK);
+  ASSERT_EQ(copying.renderer->PresentLastFrame(), S_OK);
+  tailFrames(3);
+  expectSameWindows("tail frames under a label");
+  EXPECT_EQ(drawing.framesInWindow, inWindowBeforeLabels) << "no frame is drawn into the window under a label";
+
+  drawing.layer.box = copying.layer.box = Int4{};
+  tailFrames(5);
+  expectSameWindows("tail frames after the label went");
+  EXPECT_GT(drawing.framesInWindow, inWindowBeforeLabels);
+
+  Frame full = frame;
+  tailTime = TailStep(full, tailTime);
+  step(full, true);
+  tailFrames(4);
+  expectSameWindows("a full frame, then tail frames");
+  EXPECT_EQ(DifferingBytes(drawing.BackBuffer(), copying.BackBuffer()), 0) << "the frame texture caught up, alpha included";
+  tailFrames(3);
+  expectSameWindows("tail frames after a read-back");
+  EXPECT_EQ(DifferingBytes(drawing.BackBuffer(), copying.BackBuffer()), 0);
 }
 
 }  // namespace
