@@ -100,7 +100,7 @@ HRESULT PrepareOne(const ProgramRequest& request, GlObject& program) {
 std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface,
                                                               std::vector<std::vector<ProgramRequest>> lanes) {
   std::unique_ptr<ProgramPreparation> preparation(new ProgramPreparation);
-  // The shared contexts are made here, on the surface's thread, as some platforms require.
+  // What the shared contexts need of the surface's thread is done here; each lane makes its own context.
   for (std::vector<ProgramRequest>& requests : lanes) {
     auto lane = std::make_unique<Lane>();
     if (requests.empty() || Failed(surface.CreateSharedContext(lane->context))) continue;
