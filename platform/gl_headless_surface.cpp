@@ -10,25 +10,30 @@ HRESULT GlHeadlessSurface::Create(std::unique_ptr<GlSurface>& surface) {
 
 namespace {
 
+// The context is made by the thread that uses it, keeping its creation off the renderer's thread.
 class HeadlessSharedContext : public GlSharedContext {
  public:
-  explicit HeadlessSharedContext(std::unique_ptr<HeadlessGlContext> context) : context_(std::move(context)) {}
-  HRESULT MakeCurrent() override { return context_ != nullptr ? context_->MakeCurrent() : E_FAIL; }
+  explicit HeadlessSharedContext(HeadlessGlContext& share) : share_(share) {}
+  HRESULT MakeCurrent() override {
+    if (context_ == nullptr) {
+      const HRESULT hr = share_.CreateShared(context_);
+      if (Failed(hr)) return hr;
+    }
+    return context_->MakeCurrent();
+  }
   void Close() override {
     context_->DoneCurrent();
     context_.reset();
   }
 
  private:
+  HeadlessGlContext& share_;
   std::unique_ptr<HeadlessGlContext> context_;
 };
 
 }  // namespace
 
 HRESULT GlHeadlessSurface::CreateSharedContext(std::unique_ptr<GlSharedContext>& context) {
-  std::unique_ptr<HeadlessGlContext> shared;
-  HRESULT hr = context_->CreateShared(shared);
-  if (Failed(hr)) return hr;
-  context = std::make_unique<HeadlessSharedContext>(std::move(shared));
+  context = std::make_unique<HeadlessSharedContext>(*context_);
   return S_OK;
 }

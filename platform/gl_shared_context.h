@@ -7,7 +7,8 @@ class GlSharedContext {
  public:
   virtual ~GlSharedContext() = default;
 
-  // Makes the context current on the calling thread; at most one thread at a time.
+  // Makes the context current on the calling thread, the first call making the context itself;
+  // one thread only, while the surface lives.
   virtual HRESULT MakeCurrent() = 0;
   // Releases the context from the calling thread, the one it is current on, and destroys it there,
   // so that what the driver keeps for it goes at once; the object is then only deleted, on the

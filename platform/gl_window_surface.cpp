@@ -3,7 +3,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
-#include <QThread>
 #include <QWindow>
 #include <cmath>
 
@@ -81,20 +80,26 @@ HRESULT GlWindowSurface::PresentRegions(const Int4* rects, int count) {
 
 namespace {
 
-// Qt lets a context be made current only on the thread it belongs to: it is created here without
-// one and taken over by the thread that uses it, which also destroys it. The offscreen surface
-// belongs to the thread that made it.
+// Qt lets a context be made current only on the thread it belongs to, so the context is made,
+// used and destroyed by the thread that uses it (which also keeps its creation off the window's
+// thread). The offscreen surface it is current on belongs to the window's thread, which makes it.
 class WindowSharedContext : public GlSharedContext {
  public:
-  WindowSharedContext(std::unique_ptr<QOpenGLContext> context, std::unique_ptr<QOffscreenSurface> surface)
-      : context_(std::move(context)), surface_(std::move(surface)) {}
-  ~WindowSharedContext() override {
-    if (context_ != nullptr) context_->moveToThread(QThread::currentThread());  // never taken over
-  }
+  WindowSharedContext(QOpenGLContext* share, std::unique_ptr<QOffscreenSurface> surface)
+      : share_(share), surface_(std::move(surface)) {}
   HRESULT MakeCurrent() override {
-    if (context_ == nullptr) return E_FAIL;
-    if (context_->thread() != QThread::currentThread()) context_->moveToThread(QThread::currentThread());
-    return context_->makeCurrent(surface_.get()) ? S_OK : E_FAIL;
+    if (context_ == nullptr) {
+      context_ = std::make_unique<QOpenGLContext>();
+      context_->setFormat(share_->format());
+      context_->setShareContext(share_);
+      if (!context_->create() || !context_->shareContext()) {
+        context_.reset();
+        return E_FAIL;
+      }
+    }
+    if (context_->makeCurrent(surface_.get())) return S_OK;
+    context_.reset();
+    return E_FAIL;
   }
   void Close() override {
     context_->doneCurrent();
@@ -102,8 +107,9 @@ class WindowSharedContext : public GlSharedContext {
   }
 
  private:
-  std::unique_ptr<QOpenGLContext> context_;
+  QOpenGLContext* share_;
   std::unique_ptr<QOffscreenSurface> surface_;  // never drawn to: the context only needs one to be current
+  std::unique_ptr<QOpenGLContext> context_;
 };
 
 }  // namespace
@@ -112,11 +118,7 @@ HRESULT GlWindowSurface::CreateSharedContext(std::unique_ptr<GlSharedContext>& s
   auto surface = std::make_unique<QOffscreenSurface>();
   surface->setFormat(context_->format());
   surface->create();
-  auto context = std::make_unique<QOpenGLContext>();
-  context->setFormat(context_->format());
-  context->setShareContext(context_.get());
-  if (!surface->isValid() || !context->create() || !context->shareContext()) return E_FAIL;
-  context->moveToThread(nullptr);
-  shared = std::make_unique<WindowSharedContext>(std::move(context), std::move(surface));
+  if (!surface->isValid()) return E_FAIL;
+  shared = std::make_unique<WindowSharedContext>(context_.get(), std::move(surface));
   return S_OK;
 }

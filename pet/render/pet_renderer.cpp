@@ -434,7 +434,6 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   const Int4 region = ForegroundRegion(static_cast<int>(width_), static_cast<int>(height_), dirty);
   SetScissor(region);
   const GLuint scene = Program(ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels), build);
-  if (upcoming_ != nullptr) upcoming_->AwaitDraw(scene, GL_RGBA32F);
   DrawPass(tailForeground_.framebuffer.id(), scene, static_cast<int>(width_), static_cast<int>(height_),
            kTailForegroundPassName, true);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -501,7 +500,6 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
     if (Failed(hr)) return hr;
   }
   const GLuint target = inWindow ? surface_->DrawFramebuffer() : backFramebuffer_.id();
-  if (upcomingDue_ && plan.bakes != BakeRun::kAll) PrepareUpcoming();
 
   if (plan.bakes != BakeRun::kNone) {
     if (plan.bakes == BakeRun::kAll) PrepareBakedFrame(frame, plan);
@@ -586,10 +584,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   lastFrame_.shadeRegionBuilds = shadeRegionBuilds;
   if (inWindow) windowFrame_.lastFrame = frame;
   if (presented) hr = Present(plan.partial ? &plan.boxes : nullptr, inWindow);
-  if (preparation_ != nullptr) {
-    preparation_.reset();
-    upcomingDue_ = presented;  // not before this frame is on its way to the screen
-  }
+  preparation_.reset();
   TrimAfterFirstDraws();
   return hr;
 }

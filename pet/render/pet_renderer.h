@@ -168,9 +168,6 @@ class PetRenderer : public FrameRenderer {
   // Before a full bake run: links the body bake's and the scene's programs this frame will need
   // on other threads while the bakes draw (pet_renderer_preparation.cpp).
   void PrepareBakedFrame(const Frame& frame, const FramePlan& plan);
-  // At the start of the frame after such a frame, when that was presented: the box builds, the
-  // tail foreground and the composite an untouched pet draws next, on two threads.
-  void PrepareUpcoming();
   // A program ProgramPreparation linked for the slot: true with its result in hr.
   bool TakePrepared(int id, SceneBuild build, GlObject& slot, HRESULT& hr);
   PassInputs SceneInputs() const;
@@ -244,8 +241,6 @@ class PetRenderer : public FrameRenderer {
   WindowFrameState windowFrame_;
   FrameReport lastFrame_;
   std::unique_ptr<ProgramPreparation> preparation_;  // during a frame whose programs are linked elsewhere
-  std::unique_ptr<ProgramPreparation> upcoming_;     // after it
-  bool upcomingDue_ = false;
   // The region builds being linked, by scene shader; kept until the renderer goes.
   std::map<int, std::unique_ptr<ProgramPreparation>> regionPreparations_;
 };

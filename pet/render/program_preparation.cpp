@@ -86,26 +86,21 @@ PassInputs CurrentPassInputs(GlEnum targetFormat, bool layerQuad) {
   return inputs;
 }
 
-// What a job does on its lane's context: link (unless the program is given) and draw once.
+// What a job does on its lane's context: link and draw once.
 HRESULT PrepareOne(const ProgramRequest& request, GlObject& program) {
-  GlName drawn = request.linked;
-  if (!request.pixelSource.empty()) {
-    GlObject vertex, pixel;
-    const int id = request.id;
-    HRESULT hr = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
-    if (Succeeded(hr)) hr = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
-    if (Succeeded(hr)) hr = LinkProgram(vertex.id(), pixel.id(), id, program);
-    if (Failed(hr)) return hr;
-    drawn = program.id();
-  }
-  DrawOnce(drawn, request.inputs);
-  return S_OK;
+  GlObject vertex, pixel;
+  const int id = request.id;
+  HRESULT hr = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
+  if (Succeeded(hr)) hr = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
+  if (Succeeded(hr)) hr = LinkProgram(vertex.id(), pixel.id(), id, program);
+  if (Succeeded(hr)) DrawOnce(program.id(), request.inputs);
+  return hr;
 }
 
 std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface,
                                                               std::vector<std::vector<ProgramRequest>> lanes) {
   std::unique_ptr<ProgramPreparation> preparation(new ProgramPreparation);
-  // The shared contexts are made here, on the surface's thread, as some platforms require.
+  // What the shared contexts need of the surface's thread is done here; each lane makes its own context.
   for (std::vector<ProgramRequest>& requests : lanes) {
     auto lane = std::make_unique<Lane>();
     if (requests.empty() || Failed(surface.CreateSharedContext(lane->context))) continue;
@@ -185,10 +180,4 @@ bool ProgramPreparation::Ready(int id, SceneBuild build) {
     for (auto& job : lane->jobs)
       if (job->request.id == id && job->request.build == build && !job->request.pixelSource.empty()) return job->done;
   return false;
-}
-
-void ProgramPreparation::AwaitDraw(GlName program, GlEnum targetFormat) {
-  for (auto& lane : lanes_)
-    for (auto& job : lane->jobs)
-      if (job->request.linked == program && job->request.inputs.targetFormat == targetFormat) Claim(*job);
 }

@@ -38,9 +38,8 @@ PassInputs CurrentPassInputs(GlEnum targetFormat, bool layerQuad);
 struct ProgramRequest {
   int id = 0;
   SceneBuild build = kSceneGeneral;
-  std::string vertexSource;  // from BuildShaderSource; both empty: `linked` is only drawn
+  std::string vertexSource;  // from BuildShaderSource
   std::string pixelSource;
-  GlName linked = 0;         // a program the renderer holds, drawn for another pass's inputs
   PassInputs inputs;
 };
 
@@ -62,10 +61,6 @@ class ProgramPreparation {
   // for it and gives the program, or in hr the failure of its compile or link (with the log
   // written as the renderer's own would be).
   bool Take(int id, SceneBuild build, GlObject& program, HRESULT& hr);
-
-  // Waits for a request under way that draws `program` into targetFormat, so that the pass about
-  // to draw it does not translate it at the same time; one not begun is dropped.
-  void AwaitDraw(GlName program, GlEnum targetFormat);
 
   // Whether (id, build) was requested and its thread is done, so that Take does not wait.
   bool Ready(int id, SceneBuild build);

@@ -1,6 +1,5 @@
 // A frame with a full bake run links its body-bake and scene programs on other threads, on
-// contexts sharing the renderer's objects, and then the box builds, the tail foreground and the
-// composite an untouched pet draws next. Here a renderer doing so draws beside one whose surface
+// contexts sharing the renderer's objects. Here a renderer doing so draws beside one whose surface
 // offers no shared context (so it links everything itself), and every frame must come out byte
 // for byte the same: the first frame, typing, the tail's partial frame, foreground and
 // composite, a blink, a skin with coat panels, a new layout. A program that does not compile
@@ -88,13 +87,13 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
     std::function<HRESULT(PetRenderer&)> setUp;  // before the frame, on both renderers
     std::function<void(Frame&)> change;
     bool forceFull;
-    bool asksForContexts;  // the sharing renderer: in a full bake run with programs to link, and the frame after it
+    bool asksForContexts;  // the sharing renderer: in a full bake run with programs to link
     bool composited = false;
   };
   const auto none = [](PetRenderer&) { return S_OK; };
   const Step steps[] = {
       {"first frame", [&](PetRenderer& r) { return r.SetStageLayout(layout, true); }, [](Frame&) {}, true, true},
-      {"key struck", none, [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, true},
+      {"key struck", none, [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, false},
       {"tail moves", none, MoveTail, false, false},
       {"tail moves again (foreground)", none, MoveTail, false, false, true},
       {"tail moves once more (composite)", none, MoveTail, false, false, true},
@@ -102,7 +101,7 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
       {"eyes open", none, [](Frame& f) { f.clockInput.z = 0; }, false, false},
       {"coat-panel skin", [](PetRenderer& r) { return r.ApplySkinResources(CoatPanelSkin()); }, [](Frame&) {}, false,
        true},
-      {"blink with coat panels", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, true},
+      {"blink with coat panels", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
       {"another shape", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
        [&](Frame& f) { f.nativeShape[0] = otherShape.nativeShape[0]; }, true, true},
       {"the same layout again: programs loaded", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },

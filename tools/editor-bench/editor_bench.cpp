@@ -1,7 +1,9 @@
 // Figures and pictures of the shape editor page, run on an X display (Xvfb is fine):
 //   purrkey-editor-bench drag [SECONDS]   frames shown per second while the head-size slider is
-//                                         dragged, the UI thread's longest stall meanwhile, and the
-//                                         time from the drag's end to the full-size frame
+//                                         dragged (in all and in each second, which shows a first
+//                                         drag that waits for programs being built), the UI thread's
+//                                         longest stall meanwhile, and the time from the drag's end
+//                                         to the full-size frame
 //   purrkey-editor-bench shots OUTDIR     the editor in light and dark at 100 % and 150 %
 //   purrkey-editor-bench preferences-shots OUTDIR
 //                                         the preferences page in light and dark, in the smallest
@@ -21,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,11 +62,14 @@ int Drag(double seconds) {
   MainWindow window(SettingsCommandLine{{}, QStringLiteral("Light"), data});
   ShapeEditorPage* editor = window.editor();
   int frames = 0, fastFrames = 0;
+  std::vector<int> framesInSecond(static_cast<std::size_t>(std::ceil(seconds)), 0);
   double dragStart = 0, dragEnd = 0, refined = 0, longestStall = 0, lastBeat = 0;
   bool dragging = false;
   QObject::connect(&editor->preview(), &ShapePreviewLoop::FrameShown, [&](const QImage& frame) {
     if (dragging) {
       ++frames;
+      const auto second = static_cast<std::size_t>((MonotonicMs() - dragStart) / 1000);
+      if (second < framesInSecond.size()) ++framesInSecond[second];
       fastFrames += frame.width() == ShapePreviewLoop::kFastSide;
     } else if (dragEnd > 0 && refined == 0 && frame.width() != ShapePreviewLoop::kFastSide) {
       refined = MonotonicMs();
@@ -115,7 +121,9 @@ int Drag(double seconds) {
   }
   std::printf("frames shown while dragging: %.1f per second (%d of %d at %d px)\n", frames / seconds, fastFrames, frames,
               ShapePreviewLoop::kFastSide);
-  std::printf("UI thread longest stall while dragging: %.1f ms\n", longestStall);
+  std::printf("frames in each second of the drag:");
+  for (const int count : framesInSecond) std::printf(" %d", count);
+  std::printf("\nUI thread longest stall while dragging: %.1f ms\n", longestStall);
   if (refined > 0)
     std::printf("drag end to the full-size frame: %.0f ms\n", refined - dragEnd);
   else
