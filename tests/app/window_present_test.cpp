@@ -14,6 +14,7 @@
 #include "platform/gl_window_surface.h"
 #include "tests/app/skin_dialog_fixture.h"
 #include "tests/app/window_pixels.h"
+#include "tests/gl/forwarding_surface.h"
 
 namespace {
 
@@ -126,20 +127,10 @@ TEST_F(WindowPresent, MovingLayerIsShownWhereItIsAndTakenOffWhereItWas) {
 
 // The same window surface, except that frames are never drawn into its framebuffer: every
 // present copies from the frame texture.
-class CopyingSurface : public GlSurface {
+class CopyingSurface : public ForwardingSurface {
  public:
-  explicit CopyingSurface(std::unique_ptr<GlSurface> inner) : inner_(std::move(inner)) {}
-  HRESULT MakeCurrent() override { return inner_->MakeCurrent(); }
-  bool CompositionMode() const override { return inner_->CompositionMode(); }
-  bool HasDrawable() const override { return inner_->HasDrawable(); }
-  void DrawableSize(int& width, int& height) const override { inner_->DrawableSize(width, height); }
-  unsigned DrawFramebuffer() const override { return inner_->DrawFramebuffer(); }
-  HRESULT SwapBuffers(const Int4* dirty) override { return inner_->SwapBuffers(dirty); }
-  bool CanPresentRegions() const override { return inner_->CanPresentRegions(); }
-  HRESULT PresentRegions(const Int4* rects, int count) override { return inner_->PresentRegions(rects, count); }
-
- private:
-  std::unique_ptr<GlSurface> inner_;
+  using ForwardingSurface::ForwardingSurface;
+  bool CanDrawIntoFramebuffer() const override { return false; }
 };
 
 long DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {

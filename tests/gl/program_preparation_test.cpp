@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forwarding_surface.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -20,23 +21,16 @@ constexpr unsigned kH = 374;
 
 // Forwards to a headless surface; counts the shared contexts asked of it and gives them only
 // when sharing.
-class CountingSurface : public GlSurface {
+class CountingSurface : public ForwardingSurface {
  public:
   CountingSurface(std::unique_ptr<GlSurface> inner, bool sharing, int& asked)
-      : inner_(std::move(inner)), sharing_(sharing), asked_(asked) {}
-  HRESULT MakeCurrent() override { return inner_->MakeCurrent(); }
-  bool CompositionMode() const override { return inner_->CompositionMode(); }
-  bool HasDrawable() const override { return inner_->HasDrawable(); }
-  void DrawableSize(int& width, int& height) const override { inner_->DrawableSize(width, height); }
-  unsigned DrawFramebuffer() const override { return inner_->DrawFramebuffer(); }
-  HRESULT SwapBuffers(const Int4* dirty) override { return inner_->SwapBuffers(dirty); }
+      : ForwardingSurface(std::move(inner)), sharing_(sharing), asked_(asked) {}
   HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override {
     ++asked_;
-    return sharing_ ? inner_->CreateSharedContext(context) : E_NOTIMPL;
+    return sharing_ ? ForwardingSurface::CreateSharedContext(context) : E_NOTIMPL;
   }
 
  private:
-  std::unique_ptr<GlSurface> inner_;
   bool sharing_;
   int& asked_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "forwarding_surface.h"
 #include "pass_log.h"
 #include "pet/render/logic/frame_change.h"
 #include "renderer_fixture.h"
@@ -27,18 +28,15 @@ constexpr unsigned kW = 336;
 constexpr unsigned kH = 250;
 
 // Off-screen like the headless surface, but with the window's alpha ignored.
-class WindowModeSurface : public GlSurface {
+class WindowModeSurface : public ForwardingSurface {
  public:
-  explicit WindowModeSurface(std::unique_ptr<GlSurface> inner) : inner_(std::move(inner)) {}
-  HRESULT MakeCurrent() override { return inner_->MakeCurrent(); }
+  using ForwardingSurface::ForwardingSurface;
   bool CompositionMode() const override { return false; }
   bool HasDrawable() const override { return false; }
-  void DrawableSize(int& width, int& height) const override { inner_->DrawableSize(width, height); }
   unsigned DrawFramebuffer() const override { return 0; }
-  HRESULT SwapBuffers(const Int4* dirty) override { return inner_->SwapBuffers(dirty); }
-
- private:
-  std::unique_ptr<GlSurface> inner_;
+  bool CanPresentRegions() const override { return false; }
+  bool CanDrawIntoFramebuffer() const override { return false; }
+  HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>&) override { return E_NOTIMPL; }
 };
 
 class RenderPasses : public ::testing::Test {
