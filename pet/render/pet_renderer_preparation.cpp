@@ -4,22 +4,11 @@
 
 #include "pet/render/pet_renderer.h"
 #include "pet/render/program_preparation.h"
-#include "pet/render/shader_program.h"
 
 namespace {
 
 constexpr int kFirstLayerUnit = 2;
 constexpr int kBodyLayerUnit = 11;
-
-// A request to link build `build` of shader `id`; false when a file is missing (LoadShader then
-// reports it).
-bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const PassInputs& inputs,
-                 ProgramRequest& request) {
-  request = ProgramRequest{id, build, {}, {}, inputs};
-  return Succeeded(BuildShaderSource(files, VertexShaderFor(id), ShaderStage::kVertex, request.vertexSource)) &&
-         Succeeded(BuildShaderSource(files, id, ShaderStage::kPixel, request.pixelSource,
-                                     SceneBuildDefines(build).c_str()));
-}
 
 }  // namespace
 

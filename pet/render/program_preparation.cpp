@@ -181,3 +181,11 @@ bool ProgramPreparation::Ready(int id, SceneBuild build) {
       if (job->request.id == id && job->request.build == build && !job->request.pixelSource.empty()) return job->done;
   return false;
 }
+
+bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const PassInputs& inputs,
+                 ProgramRequest& request) {
+  request = ProgramRequest{id, build, {}, {}, inputs};
+  return Succeeded(BuildShaderSource(files, VertexShaderFor(id), ShaderStage::kVertex, request.vertexSource)) &&
+         Succeeded(BuildShaderSource(files, id, ShaderStage::kPixel, request.pixelSource,
+                                     SceneBuildDefines(build).c_str()));
+}

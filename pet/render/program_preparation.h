@@ -16,6 +16,7 @@
 
 #include "pet/render/gl_objects.h"
 #include "pet/render/logic/scene_build.h"
+#include "pet/render/shader_source.h"
 #include "platform/gl_surface.h"
 
 constexpr int kPassUnitCount = 12;  // the texture units the shaders read
@@ -42,6 +43,11 @@ struct ProgramRequest {
   std::string pixelSource;
   PassInputs inputs;
 };
+
+// A request to link build `build` of shader `id`; false when a file is missing (LoadShader then
+// reports it).
+bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const PassInputs& inputs,
+                 ProgramRequest& request);
 
 class ProgramPreparation {
  public:

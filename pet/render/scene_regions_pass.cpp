@@ -10,7 +10,6 @@
 #include "pet/render/logic/shade_regions.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/render/program_preparation.h"
-#include "pet/render/shader_program.h"
 
 HRESULT PetRenderer::RegionProgram(int sceneShader, SceneBuild build, GLuint& program, bool& wanted) {
   program = 0;
@@ -64,13 +63,7 @@ HRESULT PetRenderer::DrawSceneInRegions(const Frame& frame, int sceneShader, GLu
   const PassInputs inputs = CurrentPassInputs(GL_RGBA8, true);
   for (std::size_t k = 0; k < std::size(kSceneRegionBuilds); ++k) {
     ProgramRequest request;
-    request.id = sceneShader;
-    request.build = kSceneRegionBuilds[k];
-    request.inputs = inputs;
-    if (Succeeded(BuildShaderSource(shaderFiles_, VertexShaderFor(sceneShader), ShaderStage::kVertex,
-                                    request.vertexSource)) &&
-        Succeeded(BuildShaderSource(shaderFiles_, sceneShader, ShaderStage::kPixel, request.pixelSource,
-                                    SceneBuildDefines(request.build).c_str())))
+    if (LinkRequest(shaderFiles_, sceneShader, kSceneRegionBuilds[k], inputs, request))
       lanes[k % 2].push_back(std::move(request));
   }
   regionPreparations_[sceneShader] = ProgramPreparation::Start(*surface_, std::move(lanes));
