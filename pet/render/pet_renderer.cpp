@@ -448,8 +448,8 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   return S_OK;
 }
 
-HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GLuint target,
-                                      bool& drawn) {
+HRESULT PetRenderer::TryTailComposite(const Frame& frame, const ChangeBoxes& boxes, const Int4& dirty,
+                                      SceneBuild build, GLuint target, bool& drawn) {
   drawn = false;
   const TailCompositeStep step = DecideTailComposite(composite_, frame, dirty);
   if (step == TailCompositeStep::kPartialScene) return S_OK;
@@ -466,8 +466,11 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, Sce
   }
   composite_.armed = false;
   BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
-  DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
-           kTailCompositePassName, false);
+  for (int box = 0; box < boxes.count; ++box) {
+    SetScissor(boxes.boxes[box]);
+    DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
+             kTailCompositePassName, false);
+  }
   BindEmpty2D(kForegroundUnit);
   drawn = true;
   return S_OK;
@@ -527,7 +530,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (plan.partial) {
     SetScissor(plan.boxes.boxes[0]);
     if (plan.tryTailComposite) {
-      hr = TryTailComposite(frame, plan.dirty, build, target, composited);
+      hr = TryTailComposite(frame, plan.boxes, plan.dirty, build, target, composited);
       if (Failed(hr)) return hr;
     } else {
       composite_.armed = false;

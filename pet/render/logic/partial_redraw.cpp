@@ -58,7 +58,7 @@ FramePlan PlanFrame(const Frame& frame, int width, int height, int presentType, 
   }
   if (plan.partial) {
     plan.dirty = plan.boxes.Union();
-    plan.tryTailComposite = changeClass == kChangeTailOnly && tight.count == 0 && presentType != kRenderWithoutComposite;
+    plan.tryTailComposite = changeClass == kChangeTailOnly && presentType != kRenderWithoutComposite;
   } else {
     plan.clearFirst = state.layered && plan.variant != kVariantScratch;
   }
