@@ -720,6 +720,15 @@ HRESULT PetRenderer::PresentLastFrame() {
   return Present(&unchanged);
 }
 
+HRESULT PetRenderer::RepaintWindow() {
+  if (!backFramebuffer_ || !surface_->HasDrawable()) return S_OK;
+  int drawableWidth = 0, drawableHeight = 0;
+  surface_->DrawableSize(drawableWidth, drawableHeight);
+  if (drawableWidth != static_cast<int>(width_) || drawableHeight != static_cast<int>(height_)) return S_FALSE;
+  const HRESULT hr = surface_->MakeCurrent();
+  return Failed(hr) ? hr : Present(nullptr);
+}
+
 HRESULT PetRenderer::LayOutStage(Frame& frame, int width, int height, bool defaultShapeVariant) {
   StageLayout layout;
   FitStage(frame, width, height, layout);

@@ -98,6 +98,9 @@ class PetRenderer : public FrameRenderer {
 
   // Shows the last rendered frame again with the present layer over it (no shading).
   HRESULT PresentLastFrame();
+  // Shows the whole last frame again, with the present layer over it: the window lost what it
+  // showed. Nothing when the window's size is not the frame's (the next frame fills it).
+  HRESULT RepaintWindow();
   void SetPresentLayer(PresentLayer* layer) { presentLayer_ = layer; }
 
   // Rectangle with its origin at the frame's bottom-left corner; rows bottom first, R, G, B, A,
