@@ -469,12 +469,16 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, Sce
     if (Failed(hr)) return hr;
   }
   composite_.armed = false;
+  DrawTailComposite(target);
+  drawn = true;
+  return S_OK;
+}
+
+void PetRenderer::DrawTailComposite(GLuint target) {
   BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
   DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
            kTailCompositePassName, false);
   BindEmpty2D(kForegroundUnit);
-  drawn = true;
-  return S_OK;
 }
 
 HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType,
@@ -557,6 +561,12 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
       if (!plan.partial) {
         DrawPass(backFramebuffer_.id(), scene, static_cast<int>(width), static_cast<int>(height),
                  plan.scenePassName, true);
+        continue;
+      }
+      if (plan.compositeFitting && ForegroundFits(composite_, frame, plan.boxes.boxes[box])) {
+        SetScissor(plan.boxes.boxes[box]);
+        DrawTailComposite(target);
+        composited = true;
         continue;
       }
       const BuildParts split =
