@@ -140,8 +140,11 @@ bool PetWindow::event(QEvent* event) {
   return QWindow::event(event);
 }
 
-// The frame loop does all drawing.
-void PetWindow::exposeEvent(QExposeEvent*) {}
+// The frame loop does all drawing; without a compositor keeping the window's content, an
+// uncovered or newly mapped window needs the last frame shown again.
+void PetWindow::exposeEvent(QExposeEvent*) {
+  if (isExposed()) sink_(PetEvent::Of(PetEventType::kExposed));
+}
 
 QPoint PetWindow::DevicePosition(const QMouseEvent* event) const {
   const QPointF position = event->position() * devicePixelRatio();

@@ -9,6 +9,7 @@
 #include "pet/app/pet_tray.h"
 #include "pet/app/window_placement.h"
 #include "pet/behaviour/input_state.h"
+#include "pet/render/pet_state.h"
 #include "platform/pet_window.h"
 
 namespace {
@@ -53,6 +54,9 @@ void Dispatch(PetApp& app, const PetEvent& event) {
     case PetEventType::kEditorPress: TakeResizeEditorPress(app, event.x, event.y, event.click); return;
     case PetEventType::kEditorEnd: EndResizeEditing(app, event.keep); return;
     case PetEventType::kWakeTimer: app.schedule.wakeTimerDue = kNever; return;
+    case PetEventType::kExposed:
+      if (app.pet != nullptr) ThrowIfFailed(app.pet->renderer->RepaintWindow());
+      return;
     case PetEventType::kControlRequest: return;  // answered by HandlePetEvent
   }
 }

@@ -29,6 +29,7 @@ enum class PetEventType {
   kEditorPress,      // a press (click false) or click (click true) the resize editor passes on: x, y
   kEditorEnd,        // the resize editor finished: keep
   kWakeTimer,        // the frame loop's wake-up timer fired
+  kExposed,          // the window lost what it showed (uncovered, or mapped again): show it again
   kControlRequest,   // a request on the control socket, answered at once: control
 };
 

@@ -263,9 +263,13 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   if (slot == nullptr) return E_INVALIDARG;
   if (*slot) return S_OK;
   if (HRESULT hr = S_OK; TakePrepared(id, build, *slot, hr)) return hr;
-  GlObject pixelShader;
-  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
-  if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+  HRESULT hr = S_OK;
+  if (ProgramRequest request; !LinkRequest(shaderFiles_, id, build, PassInputs{}, request) ||
+                              !ProgramPreparation::LinkApart(*surface_, std::move(request), *slot, hr)) {
+    GlObject pixelShader;
+    hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
+    if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+  }
   ReturnFreedMemory();  // the compiler's working memory
   compiledSinceTrim_ = true;
   return hr;
@@ -465,15 +469,19 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const ChangeBoxes& box
     if (Failed(hr)) return hr;
   }
   composite_.armed = false;
-  BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
   for (int box = 0; box < boxes.count; ++box) {
     SetScissor(boxes.boxes[box]);
-    DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
-             kTailCompositePassName, false);
+    DrawTailComposite(target);
   }
-  BindEmpty2D(kForegroundUnit);
   drawn = true;
   return S_OK;
+}
+
+void PetRenderer::DrawTailComposite(GLuint target) {
+  BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
+  DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
+           kTailCompositePassName, false);
+  BindEmpty2D(kForegroundUnit);
 }
 
 HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType,
@@ -556,6 +564,12 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
       if (!plan.partial) {
         DrawPass(backFramebuffer_.id(), scene, static_cast<int>(width), static_cast<int>(height),
                  plan.scenePassName, true);
+        continue;
+      }
+      if (plan.compositeFitting && ForegroundFits(composite_, frame, plan.boxes.boxes[box])) {
+        SetScissor(plan.boxes.boxes[box]);
+        DrawTailComposite(target);
+        composited = true;
         continue;
       }
       const BuildParts split =
@@ -711,6 +725,15 @@ HRESULT PetRenderer::PresentLastFrame() {
   if (!backFramebuffer_) return S_OK;
   const ChangeBoxes unchanged;  // only the labels move
   return Present(&unchanged);
+}
+
+HRESULT PetRenderer::RepaintWindow() {
+  if (!backFramebuffer_ || !surface_->HasDrawable()) return S_OK;
+  int drawableWidth = 0, drawableHeight = 0;
+  surface_->DrawableSize(drawableWidth, drawableHeight);
+  if (drawableWidth != static_cast<int>(width_) || drawableHeight != static_cast<int>(height_)) return S_FALSE;
+  const HRESULT hr = surface_->MakeCurrent();
+  return Failed(hr) ? hr : Present(nullptr);
 }
 
 HRESULT PetRenderer::LayOutStage(Frame& frame, int width, int height, bool defaultShapeVariant) {

@@ -42,7 +42,7 @@ struct FrameReport {
   bool partial = false;
   Int4 dirty;        // left, top, right, bottom when partial: around all boxes
   int boxCount = 0;  // boxes the partial scene was shaded in
-  bool composited = false;  // the tail composite drew the frame
+  bool composited = false;  // the tail composite drew the frame, or of a frame in boxes some of them
   bool rendered = false;    // false when an unchanged frame was skipped
   bool inWindow = false;    // drawn straight into the window's back buffer, not the frame texture
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
@@ -101,6 +101,9 @@ class PetRenderer : public FrameRenderer {
 
   // Shows the last rendered frame again with the present layer over it (no shading).
   HRESULT PresentLastFrame();
+  // Shows the whole last frame again, with the present layer over it: the window lost what it
+  // showed. Nothing when the window's size is not the frame's (the next frame fills it).
+  HRESULT RepaintWindow();
   void SetPresentLayer(PresentLayer* layer) { presentLayer_ = layer; }
 
   // Rectangle with its origin at the frame's bottom-left corner; rows bottom first, R, G, B, A,
@@ -176,6 +179,8 @@ class PetRenderer : public FrameRenderer {
   HRESULT TryTailComposite(const Frame& frame, const ChangeBoxes& boxes, const Int4& dirty, SceneBuild build,
                            GlName target, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
+  // The tail under the stored foreground, inside the scissor rectangle.
+  void DrawTailComposite(GlName target);
   // changed: where the frame differs from the last one presented; null for anywhere.
   // inWindow: the frame was drawn into the window's back buffer.
   HRESULT Present(const ChangeBoxes* changed, bool inWindow = false);

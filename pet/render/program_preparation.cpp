@@ -93,7 +93,7 @@ HRESULT PrepareOne(const ProgramRequest& request, GlObject& program) {
   HRESULT hr = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
   if (Succeeded(hr)) hr = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
   if (Succeeded(hr)) hr = LinkProgram(vertex.id(), pixel.id(), id, program);
-  if (Succeeded(hr)) DrawOnce(program.id(), request.inputs);
+  if (Succeeded(hr) && request.inputs.targetFormat != 0) DrawOnce(program.id(), request.inputs);
   return hr;
 }
 
@@ -140,6 +140,20 @@ void ProgramPreparation::Run(Lane& lane) {
   // The driver's state for this context goes before the renderer's draws need their own.
   if (current) lane.context->Close();
   ReturnFreedMemory();
+}
+
+bool ProgramPreparation::LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr) {
+  std::vector<std::vector<ProgramRequest>> lanes(1);
+  lanes[0].push_back(std::move(request));
+  const std::unique_ptr<ProgramPreparation> apart = Start(surface, std::move(lanes));
+  if (apart->lanes_.empty()) return false;
+  Lane& lane = *apart->lanes_[0];
+  Job& job = *lane.jobs[0];
+  lane.thread.join();  // its context is gone with it
+  if (!job.ran) return false;
+  hr = job.result;
+  program = std::move(job.program);
+  return true;
 }
 
 bool ProgramPreparation::Claim(Job& job) {

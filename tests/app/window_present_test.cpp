@@ -12,9 +12,13 @@
 #include "pet/render/pet_renderer.h"
 #include "pet/render/present_layer.h"
 #include "platform/gl_window_surface.h"
+#include "platform/pet_window.h"
 #include "tests/app/skin_dialog_fixture.h"
 #include "tests/app/window_pixels.h"
 #include "tests/gl/forwarding_surface.h"
+
+// Xlib last: its macros clash with Qt names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -253,5 +257,116 @@ TEST(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
   expectSameWindows("tail frames after a read-back");
   EXPECT_EQ(DifferingBytes(drawing.BackBuffer(), copying.BackBuffer()), 0);
 }
+
+// Another window over the pet's, as a window that is raised over it and closed again.
+class CoveringWindow {
+ public:
+  explicit CoveringWindow(const std::string& under) : display_(XOpenDisplay(nullptr)) {
+    if (display_ == nullptr) return;
+    const Window pet = std::strtoul(under.c_str(), nullptr, 10);
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (XGetWindowAttributes(display_, pet, &attributes) == 0 ||
+        !XTranslateCoordinates(display_, pet, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+      return;
+    XSetWindowAttributes covering;
+    covering.override_redirect = True;
+    covering.background_pixel = 0x00FF00;
+    window_ = XCreateWindow(display_, DefaultRootWindow(display_), x - 10, y - 10, attributes.width + 20,
+                            attributes.height + 20, 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWBackPixel, &covering);
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+  }
+  ~CoveringWindow() {
+    if (display_ == nullptr) return;
+    if (window_ != 0) XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+  bool Covers() const { return window_ != 0; }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
+// Without a compositor keeping its content, the pet's window loses what it shows when it is
+// unmapped and mapped again, and in window mode (no alpha) also when another window goes over it
+// and away: the window's expose shows the last frame again, including the parts of it drawn only
+// into the window so far. In composition mode the X server keeps a covered window's content.
+class ExposedPetWindow : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ExposedPetWindow, ShowsItsFrameAgainAfterBeingCoveredOrMappedAgain) {
+  const bool windowMode = GetParam();
+  WidgetApplication();
+  PetRenderer* painter = nullptr;
+  PetWindow window(windowMode, [&](const PetEvent& event) {
+    if (event.type == PetEventType::kExposed && painter != nullptr) EXPECT_TRUE(Succeeded(painter->RepaintWindow()));
+  });
+  window.SetDeviceGeometry(QRect(120, 90, kW, kH));
+  std::unique_ptr<GlSurface> surface;
+  ASSERT_EQ(GlWindowSurface::Create(&window, windowMode, surface), S_OK);
+  window.ShowNoActivate(false);
+  ASSERT_TRUE(PumpUntil([&] { return window.isExposed(); }));
+  std::unique_ptr<PetRenderer> renderer;
+  ASSERT_EQ(PetRenderer::CreateRenderer(std::move(surface), renderer), S_OK);
+  painter = renderer.get();
+  StageLayout layout;
+  Frame frame = SeatedCat(layout);
+  double tailTime = 0;
+  TailStep(frame, tailTime);
+  ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(frame, frame, true, true), S_OK);
+  const std::string id = std::to_string(window.winId());
+
+  struct Case {
+    const char* what;
+    std::function<void()> loseContent;
+  };
+  const Case cases[] = {
+      {"covered and uncovered",
+       [&] {
+         CoveringWindow cover(id);
+         ASSERT_TRUE(cover.Covers());
+         PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+       }},
+      {"unmapped and mapped again",
+       [&] {
+         window.HideWindow();
+         ASSERT_TRUE(PumpUntil([&] { return !window.isExposed(); }));
+         window.ShowNoActivate(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Tail and blink frames; in composition mode drawn into the window only, so the frame texture
+    // lags behind there.
+    bool inWindow = false;
+    for (int i = 0; i < 4; ++i) {
+      Frame next = frame;
+      tailTime = TailStep(next, tailTime);
+      next.clockInput.z = i % 2 == 0 ? 0.6f : 1.0f;
+      ASSERT_EQ(renderer->RenderFrame(frame, next, false, true), S_OK);
+      inWindow = inWindow || renderer->lastFrame().inWindow;
+      frame = next;
+    }
+    EXPECT_EQ(inWindow, !windowMode);
+    WindowPixels before;
+    ASSERT_TRUE(PumpUntil([&] { return !(before = ReadWindowPixels(id)).rgb.empty(); }));
+    c.loseContent();
+    WindowPixels shown;
+    PumpUntil([&] { return (shown = ReadWindowPixels(id)) == before; }, std::chrono::seconds(5));
+    ASSERT_EQ(shown.rgb.size(), before.rgb.size());
+    long differing = 0;
+    for (std::size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != before.rgb[i];
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExposedPetWindow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "WindowMode" : "CompositionMode");
+                         });
 
 }  // namespace

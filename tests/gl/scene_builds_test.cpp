@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pet/behaviour/feedback_slots.h"
+#include "pet/render/logic/frame_change.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -195,6 +196,95 @@ TEST_P(SceneBuilds, ShadeBlinksWithTheHeadAloneAndTheTailWithoutIt) {
       {"key struck", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, kSceneLayeredBakedMouse},
   };
   DrawBoth(*built_, *general_, base_, steps);
+}
+
+struct CompositeStep {
+  const char* name;
+  std::function<void(Frame&)> change;
+  bool composited;
+  std::vector<SceneBuild> partBuilds;  // of the boxes the composite does not draw, in order,
+  bool anyParts = false;               // unless any builds will do
+};
+
+// Draws the steps as the frame loop does with `partial` and each frame in full with `full`; every
+// frame must be the same byte for byte, drawn by the composite where expected.
+void DrawAgainstFullFrames(PetRenderer& partial, PetRenderer& full, const Frame& base,
+                           const std::vector<CompositeStep>& steps) {
+  Frame previous = base, current = base;
+  ASSERT_EQ(partial.RenderFrame(base, base, true, true), S_OK);
+  for (const CompositeStep& step : steps) {
+    step.change(current);
+    ASSERT_EQ(partial.RenderFrame(previous, current, false, true), S_OK) << step.name;
+    ASSERT_EQ(full.RenderFrame(kW, kH, current, kRenderAndPresent, kChangeAll, false), S_OK) << step.name;
+    const FrameReport& report = partial.lastFrame();
+    EXPECT_TRUE(report.partial) << step.name;
+    EXPECT_EQ(report.composited, step.composited) << step.name;
+    if (!step.anyParts)
+      EXPECT_EQ(std::vector<SceneBuild>(report.partBuilds, report.partBuilds + report.partCount), step.partBuilds)
+          << step.name;
+    Pixels pixels[2];
+    for (int side = 0; side < 2; ++side) {
+      pixels[side].resize(std::size_t{kW} * kH * 4);
+      EXPECT_EQ((side == 0 ? partial : full).ReadBackBuffer(pixels[side].data(), pixels[side].size()), S_OK);
+    }
+    long differing = 0;
+    for (std::size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
+    EXPECT_EQ(differing, 0) << step.name;
+    previous = current;
+  }
+}
+
+void Lids(Frame& f, float lid) {
+  f.clockInput.z = lid;
+  MoveTail(f);
+}
+
+// While the lids move, the tail's box still takes the foreground stored before the blink (the lids
+// cannot reach it) and the eyes' box is shaded by the head-only build. A foreground is never
+// rendered from a blinking frame, and one that no longer fits is not used in any box.
+TEST_P(SceneBuilds, CompositeTheTailWhileBlinking) {
+  // the largest head reaches into the top of the tail's box: those rows keep it
+  const std::vector<SceneBuild> tailAlone = GetParam().bigHead
+                                                ? std::vector<SceneBuild>{kSceneLayeredBakedMouse, kSceneWithoutHead}
+                                                : std::vector<SceneBuild>{kSceneWithoutHead};
+  std::vector<SceneBuild> eyesAndTail = {kSceneHeadOnly};
+  eyesAndTail.insert(eyesAndTail.end(), tailAlone.begin(), tailAlone.end());
+  const std::vector<CompositeStep> steps = {
+      {"tail moves", MoveTail, false, tailAlone},
+      {"tail moves again (foreground)", MoveTail, true, {}},
+      {"blink starts while the tail moves", [](Frame& f) { Lids(f, 0.1f); }, true, {kSceneHeadOnly}},
+      {"lids half down", [](Frame& f) { Lids(f, 0.5f); }, true, {kSceneHeadOnly}},
+      {"lids shut", [](Frame& f) { Lids(f, 1); }, true, {kSceneHeadOnly}},
+      {"shut lids held, the tail moves", MoveTail, true, {}},
+      {"lids opening", [](Frame& f) { Lids(f, 0.3f); }, true, {kSceneHeadOnly}},
+      {"lids open", [](Frame& f) { Lids(f, 0); }, true, {kSceneHeadOnly}},
+      {"tail moves after the blink", MoveTail, true, {}},
+      {"pupils move with the tail",
+       [](Frame& f) {
+         f.eyeCursor.x = 0.3f;
+         MoveTail(f);
+       },
+       false, {kSceneHeadOnly, kSceneLayeredBakedMouse, kSceneWithoutHead}},
+      {"blink with the foreground outdated", [](Frame& f) { Lids(f, 0.6f); }, false, eyesAndTail},
+      {"shut lids held (no foreground from a blink)", MoveTail, false, tailAlone},
+      {"open again while the tail moves", [](Frame& f) { Lids(f, 0); }, false, eyesAndTail},
+      {"tail moves (arms)", MoveTail, false, tailAlone},
+      {"tail moves (new foreground)", MoveTail, true, {}},
+      {"next blink while the tail moves", [](Frame& f) { Lids(f, 0.2f); }, true, {kSceneHeadOnly}},
+      {"lids open", [](Frame& f) { Lids(f, 0); }, true, {kSceneHeadOnly}},
+      // a foreground over a region that holds the eyes too
+      {"tail sweeps over the window (arms)", [](Frame& f) {
+         f.nativeTailDirty = Float4{0, 0, 1130, 700};
+         MoveTail(f);
+       }, false, {}, true},
+      {"tail sweeps again (foreground)", MoveTail, true, {}},
+      {"blink while the tail sways back", [](Frame& f) {
+         f.nativeTailDirty = Float4{900, 500, 1130, 700};
+         Lids(f, 0.5f);
+       }, true, {kSceneHeadOnly}},
+      {"lids open as stored", [](Frame& f) { Lids(f, 0); }, true, {}},
+  };
+  DrawAgainstFullFrames(*built_, *general_, base_, steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SceneBuilds,

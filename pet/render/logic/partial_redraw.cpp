@@ -58,7 +58,11 @@ FramePlan PlanFrame(const Frame& frame, int width, int height, int presentType, 
   }
   if (plan.partial) {
     plan.dirty = plan.boxes.Union();
-    plan.tryTailComposite = changeClass == kChangeTailOnly && presentType != kRenderWithoutComposite;
+    // A tail-only frame's tight boxes are the tail's own rectangles.
+    const bool composite = presentType != kRenderWithoutComposite;
+    const bool tailOnly = changeClass == kChangeTailOnly;
+    plan.tryTailComposite = composite && tailOnly;
+    plan.compositeFitting = composite && !tailOnly && tight.count > 0;
   } else {
     plan.clearFirst = state.layered && plan.variant != kVariantScratch;
   }

@@ -179,7 +179,7 @@ TEST_F(EditorMouseWithPetTest, ASaveThatCannotWriteTheLibraryPutsThePetBackAndCh
       << ActiveSkin(false).toStdString();
   const QString personal = ActiveSkin(false), rendered = ActiveSkin(true);
   const std::vector<std::int64_t> shape = PetShape();
-  const WindowPixels bighead = PetPictureAtRest(*petWindow_);
+  const PetPoses bighead = PetPosesAtRest(*petWindow_);
   const std::map<std::string, std::string> files = FilesIn(data);
 
   // The library cannot be replaced now; the head goes to its smallest and is saved over the skin.
@@ -196,17 +196,17 @@ TEST_F(EditorMouseWithPetTest, ASaveThatCannotWriteTheLibraryPutsThePetBackAndCh
   EXPECT_EQ(PetShape(), shape) << "the pet kept the shape that was not saved";
   EXPECT_EQ(HeadSize(), slider_->minimum) << "the editor lost the values that were not saved";
   EXPECT_TRUE(FilesIn(data) == files) << "something on disk changed";
-  const WindowPixels after = PetPictureAtRest(*petWindow_);
+  const PetPoses after = PetPosesAtRest(*petWindow_);
 
   // What the pet would show with the unsaved shape: saved once the file can be written again.
   fs::permissions(library, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   Keys("ctrl+s");
   ASSERT_TRUE(AnswerDialogOnScreen("保存皮肤", "", "Return"));
   ASSERT_TRUE(WaitFor([&] { return PetShape() != shape; }, 20s)) << "the second save did not reach the pet";
-  const WindowPixels smallhead = PetPictureAtRest(*petWindow_);
-  EXPECT_LT(ChangedShare(bighead, after), ChangedShare(smallhead, after) / 4)
-      << "the pet is not back on its saved shape; it is in " << Saved(after, "rollback-pet-after") << ", saved as "
-      << Saved(bighead, "rollback-pet-bighead") << ", unsaved " << Saved(smallhead, "rollback-pet-smallhead");
+  const PetPoses smallhead = PetPosesAtRest(*petWindow_);
+  EXPECT_LT(LeastChangedShare(bighead, after), LeastChangedShare(smallhead, after) / 4)
+      << "the pet is not back on its saved shape; it is in " << Saved(after[0], "rollback-pet-after") << ", saved as "
+      << Saved(bighead[0], "rollback-pet-bighead") << ", unsaved " << Saved(smallhead[0], "rollback-pet-smallhead");
 }
 
 }  // namespace

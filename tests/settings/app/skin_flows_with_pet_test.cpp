@@ -37,12 +37,12 @@ class SkinFlowsWithPetTest : public ::testing::Test {
   bool AnswerDialog(const std::string& title, const std::string& text, const std::string& keys) {
     return AnswerDialogOnScreen(title, text, keys);
   }
-  WindowPixels PetPicture() { return PetPictureAtRest(*petWindow_); }
-  // The pet's picture at rest once it has left `before` by far more than its tail sway or a blink
+  PetPoses Poses() { return PetPosesAtRest(*petWindow_); }
+  // The pet's poses at rest once it has left `before` by far more than its tail sway or a blink
   // change: on a loaded machine a new skin can take seconds to show (its first use compiles shaders).
-  WindowPixels PetPictureChangedFrom(const WindowPixels& before) {
-    WaitFor([&] { return ChangedShare(before, ReadWindowPixels(*petWindow_)) > 0.1; }, 90s);
-    return PetPicture();
+  PetPoses PosesChangedFrom(const PetPoses& before) {
+    WaitFor([&] { return ChangedShare(before[0], ReadWindowPixels(*petWindow_)) > 0.1; }, 90s);
+    return Poses();
   }
   // Double-clicks the only tile the gallery shows and returns false when it does not show one.
   bool DoubleClickTheOnlyTile(const std::string& window, std::string* seen) {
@@ -66,7 +66,7 @@ class SkinFlowsWithPetTest : public ::testing::Test {
 };
 
 TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
-  const WindowPixels classic = PetPicture();
+  const PetPoses classic = Poses();
   const std::optional<SettingsWindowOnScreen> settings =
       OpenSettingsFromPetMenu(pet_->pid(), *petWindow_, folders_->runtime, kMenuShapeEditor);
   ASSERT_TRUE(settings) << "no settings window";
@@ -80,8 +80,9 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   ASSERT_TRUE(WaitFor([&] { return ActiveSkin().startsWith("user:"); }, 20s)) << ActiveSkin().toStdString();
   const QString personal = ActiveSkin();
   EXPECT_NE(Library().find("\"Bighead\""), std::string::npos) << Library();
-  const WindowPixels bighead = PetPictureChangedFrom(classic);
-  EXPECT_GT(ChangedShare(classic, bighead), 0.01) << "the pet kept its shape; it is in " << Saved(bighead, "flows-pet-bighead");
+  const PetPoses bighead = PosesChangedFrom(classic);
+  EXPECT_GT(LeastChangedShare(classic, bighead), 0.01)
+      << "the pet kept its shape; it is in " << Saved(bighead[0], "flows-pet-bighead");
 
   // Another skin on the pet, found by the search box.
   Keys(settings->window, "Escape ctrl+f");
@@ -89,16 +90,16 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   std::string seen;
   ASSERT_TRUE(DoubleClickTheOnlyTile(settings->window, &seen)) << "the search did not show one tile: " << seen;
   ASSERT_TRUE(WaitFor([&] { return ActiveSkin() == "chinese-calico"; }, 20s)) << ActiveSkin().toStdString() << " " << seen;
-  const WindowPixels calico = PetPictureChangedFrom(bighead);
+  const PetPoses calico = PosesChangedFrom(bighead);
 
   // With the search cleared the gallery is back on the personal view, the new skin its one tile.
   Keys(settings->window, "ctrl+f BackSpace");
   ASSERT_TRUE(DoubleClickTheOnlyTile(settings->window, &seen)) << "the personal view does not show one tile: " << seen;
   ASSERT_TRUE(WaitFor([&] { return ActiveSkin() == personal; }, 20s)) << ActiveSkin().toStdString() << " " << seen;
-  const WindowPixels again = PetPictureChangedFrom(calico);
-  EXPECT_LT(ChangedShare(bighead, again), ChangedShare(calico, again) / 4)
-      << "the pet does not show the saved skin; it is in " << Saved(again, "flows-pet-again") << ", saved as "
-      << Saved(bighead, "flows-pet-bighead") << ", calico " << Saved(calico, "flows-pet-calico");
+  const PetPoses again = PosesChangedFrom(calico);
+  EXPECT_LT(LeastChangedShare(bighead, again), LeastChangedShare(calico, again) / 4)
+      << "the pet does not show the saved skin; it is in " << Saved(again[0], "flows-pet-again") << ", saved as "
+      << Saved(bighead[0], "flows-pet-bighead") << ", calico " << Saved(calico[0], "flows-pet-calico");
 
   Keys(settings->window, "F2");
   ASSERT_TRUE(AnswerDialog("重命名皮肤", "Roundhead", "Return"));
@@ -111,9 +112,9 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   ASSERT_TRUE(AnswerDialog("删除自定义皮肤？", "", "shift+Tab space"));
   EXPECT_TRUE(WaitFor([&] { return ActiveSkin() == "classic"; }, 20s)) << ActiveSkin().toStdString();
   EXPECT_EQ(Library().find("\"Roundhead\""), std::string::npos) << Library();
-  const WindowPixels back = PetPictureChangedFrom(bighead);
-  EXPECT_LT(ChangedShare(classic, back), ChangedShare(bighead, back) / 4)
-      << "the pet is not back on its own shape; it is in " << Saved(back, "flows-pet-back");
+  const PetPoses back = PosesChangedFrom(bighead);
+  EXPECT_LT(LeastChangedShare(classic, back), LeastChangedShare(bighead, back) / 4)
+      << "the pet is not back on its own shape; it is in " << Saved(back[0], "flows-pet-back");
 }
 
 }  // namespace

@@ -128,3 +128,24 @@ inline WindowPixels PetPictureAtRest(const std::string& petWindow) {
   Settle(petWindow, picture);
   return picture;
 }
+
+// One picture of a resting pet is one pose of several: it still sways its tail and blinks, and on a
+// loaded machine its paw may let go of the mouse seconds late. So the picture at rest and a few
+// more over the next seconds.
+using PetPoses = std::vector<WindowPixels>;
+inline PetPoses PetPosesAtRest(const std::string& petWindow) {
+  PetPoses poses{PetPictureAtRest(petWindow)};
+  for (int more = 0; more < 5; ++more) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    poses.push_back(ReadWindowPixels(petWindow));
+  }
+  return poses;
+}
+
+// How far apart two sets of poses are: the changed share of their closest pair.
+inline double LeastChangedShare(const PetPoses& a, const PetPoses& b) {
+  double least = 1.0;
+  for (const WindowPixels& x : a)
+    for (const WindowPixels& y : b) least = std::min(least, ChangedShare(x, y));
+  return least;
+}
