@@ -42,6 +42,7 @@ struct ProgramRequest {
   std::string vertexSource;  // from BuildShaderSource
   std::string pixelSource;
   PassInputs inputs;
+  bool afterOtherLinks = false;  // begun once every other lane has linked the program it began with
 };
 
 // A request to link build `build` of shader `id`; false when a file is missing (LoadShader then
@@ -85,6 +86,7 @@ class ProgramPreparation {
     bool started = false;
     bool dropped = false;  // by the renderer, before it started
     bool ran = false;      // false: skipped, or the lane had no context
+    bool linked = false;  // or failed to
     bool done = false;
     HRESULT result = S_OK;
   };

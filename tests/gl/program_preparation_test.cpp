@@ -6,10 +6,15 @@
 // with coat panels, a new layout. A program that does not compile fails the frame in both alike.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "forwarding_surface.h"
+#include "pet/render/program_preparation.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -135,6 +140,42 @@ TEST(ProgramPreparation, AProgramThatDoesNotCompileFailsTheFrameAsWhenLinkedInPl
     EXPECT_GT(asked, 0) << sharing;
     EXPECT_FALSE(renderer->IsShaderLoaded(211)) << sharing;
     EXPECT_TRUE(renderer->IsShaderLoaded(206)) << sharing;
+  }
+}
+
+// A request waiting for the other lanes' links begins once they are linked; taken before it
+// began, it is dropped and nothing waits for it any more.
+TEST(ProgramPreparation, ARequestAfterTheOtherLinksBeginsOnceTheyAreDoneOrIsDropped) {
+  std::unique_ptr<GlSurface> surface;
+  ASSERT_EQ(GlHeadlessSurface::Create(surface), S_OK);
+  ASSERT_EQ(surface->MakeCurrent(), S_OK);
+  const ShaderFileReader files = ProgramShaderFiles();
+  for (bool takeWaitingFirst : {false, true}) {
+    std::vector<std::vector<ProgramRequest>> lanes(2);
+    ProgramRequest request;
+    ASSERT_TRUE(LinkRequest(files, 203, kSceneGeneral, PassInputs{}, request));
+    request.afterOtherLinks = true;
+    lanes[0].push_back(std::move(request));
+    ASSERT_TRUE(LinkRequest(files, 204, kSceneGeneral, PassInputs{}, request));
+    lanes[1].push_back(std::move(request));
+    auto preparation = ProgramPreparation::Start(*surface, std::move(lanes));
+    GlObject waiting, other;
+    HRESULT waitingHr = E_FAIL, otherHr = E_FAIL;
+    const auto takeWhenReady = [&](int id, GlObject& program, HRESULT& hr) {
+      for (int k = 0; k < 3000 && !preparation->Ready(id, kSceneGeneral); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return preparation->Take(id, kSceneGeneral, program, hr);
+    };
+    const bool waitingTaken = takeWaitingFirst && preparation->Take(203, kSceneGeneral, waiting, waitingHr);
+    ASSERT_TRUE(takeWhenReady(204, other, otherHr)) << takeWaitingFirst;
+    EXPECT_EQ(otherHr, S_OK);
+    EXPECT_TRUE(glIsProgram(other.id()));
+    if (!takeWaitingFirst) ASSERT_TRUE(takeWhenReady(203, waiting, waitingHr));
+    if (waitingTaken || !takeWaitingFirst) {
+      EXPECT_EQ(waitingHr, S_OK) << takeWaitingFirst;
+      EXPECT_TRUE(glIsProgram(waiting.id())) << takeWaitingFirst;
+    }
+    preparation.reset();  // joins its threads: a dropped request leaves none waiting
   }
 }
 
