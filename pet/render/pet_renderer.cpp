@@ -263,9 +263,13 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   if (slot == nullptr) return E_INVALIDARG;
   if (*slot) return S_OK;
   if (HRESULT hr = S_OK; TakePrepared(id, build, *slot, hr)) return hr;
-  GlObject pixelShader;
-  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
-  if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+  HRESULT hr = S_OK;
+  if (ProgramRequest request; !LinkRequest(shaderFiles_, id, build, PassInputs{}, request) ||
+                              !ProgramPreparation::LinkApart(*surface_, std::move(request), *slot, hr)) {
+    GlObject pixelShader;
+    hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
+    if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+  }
   ReturnFreedMemory();  // the compiler's working memory
   compiledSinceTrim_ = true;
   return hr;
