@@ -9,6 +9,7 @@
 #include "pet/behaviour/feedback_slots.h"
 #include "pet/render/hit_test_answer.h"
 #include "pet/render/logic/change_boxes.h"
+#include "pet/render/logic/element_bounds.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/partial_redraw.h"
 #include "pet/render/logic/scene_build.h"
@@ -190,7 +191,7 @@ TEST(TailComposite, BlinkingOrDisabledDrawsPartialScenesWithoutArming) {
 }
 
 // A foreground stored over the whole window with the lids open, against frames that differ from it.
-TEST(ForegroundFits, OnlyWhereNothingButTheTailAndTheLidsOutsideTheBoxChanged) {
+TEST(ForegroundFits, OnlyWhereWhatChangedBesidesTheTailCannotReach) {
   TailCompositeState state;
   state.foregroundValid = true;
   state.storedFrame = Pose();
@@ -198,6 +199,9 @@ TEST(ForegroundFits, OnlyWhereNothingButTheTailAndTheLidsOutsideTheBoxChanged) {
   const Int4 eyes = EyesBox(Pose());
   const Int4 belowEyes{eyes.x, eyes.w, eyes.z, kH};
   const Int4 reachingEyes{eyes.x, eyes.w - 1, eyes.z, kH};
+  const Int4 head = PosedHeadBox(Pose());
+  const Int4 belowHead{0, head.w, kW, kH};
+  const Int4 paw = PawBox(Pose(), 0);
   struct Case {
     const char* name;
     std::function<void(Frame&)> change;
@@ -205,16 +209,28 @@ TEST(ForegroundFits, OnlyWhereNothingButTheTailAndTheLidsOutsideTheBoxChanged) {
     bool fits;
   };
   auto lids = [](float lid) { return [lid](Frame& f) { f.clockInput.z = lid; }; };
+  auto pupils = [](Frame& f) { f.eyeCursor.x = 0.25f; };
+  auto pawMoved = [](Frame& f) { f.handData[0].x += 5; };
   const Case cases[] = {
       {"same frame over the eyes", [](Frame&) {}, eyes, true},
       {"tail moved", [](Frame& f) { f.nativeTailKnots[3].x += 4; }, belowEyes, true},
       {"lids moved, box below the eyes", lids(0.5f), belowEyes, true},
       {"lids moved, box reaching one row into the eyes", lids(0.5f), reachingEyes, false},
       {"lids moved, box over the eyes", lids(1), eyes, false},
-      {"lids not a number", lids(std::nanf("")), belowEyes, false},
-      {"pupils moved", [](Frame& f) { f.eyeCursor.x = 0.25f; }, belowEyes, false},
-      {"paw moved", [](Frame& f) { f.handData[0].x += 5; }, belowEyes, false},
-      {"mouse moved", [](Frame& f) { f.feedback[kSlotMousePosition].x = 3; }, belowEyes, false},
+      {"lids not a number, as a partial frame takes it", lids(std::nanf("")), belowEyes, true},
+      {"pupils moved, box over the head", pupils, head, false},
+      {"pupils moved, box over the eyes", pupils, eyes, false},
+      {"pupils moved, box below the head", pupils, belowHead, true},
+      {"head turned to a key, box over the eyes", [](Frame& f) { f.keyFocus = Float4{900, 860, 1, 0}; }, eyes, false},
+      {"paw moved, box over the paw", pawMoved, paw, false},
+      {"paw moved, box over the eyes", pawMoved, eyes, true},
+      {"paw moved and the tail, box over the eyes",
+       [](Frame& f) {
+         f.handData[0].x += 5;
+         f.nativeTailKnots[3].x += 4;
+       },
+       eyes, true},
+      {"mouse moved: the whole picture", [](Frame& f) { f.feedback[kSlotMousePosition].x = 3; }, belowEyes, false},
   };
   for (const Case& c : cases) {
     Frame frame = Pose();
