@@ -15,8 +15,10 @@
 namespace {
 
 constexpr int kPartialCheckFrames = 96;
-// From just before the first blink until it is over.
+// From just before a blink until it is over.
 constexpr int kBlinkCheckFrames = 33;
+// A blink window well after the typing, when the gaze has settled.
+constexpr long long kLaterBlinkWindow = 3;
 // A moment of the tail recording where the tail sways, so tail-only frames occur too.
 constexpr double kSwayingTailTime = 28;
 // A tail-composite frame blends the foreground layer instead of shading the scene; the two ways
@@ -78,7 +80,7 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
   renderer.MarkLayersDirty();
   const double tailTimeOffset = pet.frameState.tailTimeOffset;
   pet.frameState.tailTimeOffset = kSwayingTailTime;
-  int partialFrames = 0, severalBoxes = 0, fewerElements = 0;
+  int partialFrames = 0, severalBoxes = 0, fewerElements = 0, composited = 0, blinkComposites = 0;
   int worst = 0;
   std::set<int> classes;
   const Int4 wholeFrame{0, 0, width, height};
@@ -90,6 +92,8 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
     if (!report.partial) return;
     ++partialFrames;
     severalBoxes += report.boxCount > 1 ? 1 : 0;
+    composited += report.composited ? 1 : 0;
+    blinkComposites += report.composited && pet.frameState.current.clockInput.z != 0 ? 1 : 0;
     for (int part = 0; part < report.partCount; ++part) fewerElements += ElementsOf(report.partBuilds[part]) != kAllElements;
     classes.insert(report.changeClass);
     const Pixels partial = ReadBackBuffer(renderer);
@@ -99,18 +103,31 @@ CheckResult CheckPartialFramesMatchFull(PetState& pet, int width, int height) {
   };
   for (int frame = 0; frame < kPartialCheckFrames; ++frame)
     check(frame / 60.0, frame == 0 ? 0.0 : 1 / 60.0, StillPointerTypingInput(frame));
-  // The first blink with the pointer and keys at rest: frames where only the lids move, and
-  // frames where the tail moves as well.
-  const double blink = BlinkStart(0);
-  for (int frame = 0; frame < kBlinkCheckFrames; ++frame)
-    check(blink - 0.1 + frame / 60.0, frame == 0 ? 0.0 : 1 / 60.0, StillPointerInput());
+  // Blinks with the pointer and keys at rest: frames where only the lids move, and frames where
+  // the tail moves as well. The first blink comes while the gaze still settles; before a later
+  // one a second of frames goes uncompared (a full redraw between them would break the row of
+  // tail-only frames), so that it finds a tail foreground stored and composites the tail where
+  // the lids cannot reach.
+  for (const long long window : {0LL, kLaterBlinkWindow}) {
+    const double blink = BlinkStart(window);
+    const int uncompared = window == 0 ? 0 : 60;
+    for (int frame = 0; frame < uncompared + kBlinkCheckFrames; ++frame) {
+      const double now = blink - 0.1 + (frame - uncompared) / 60.0, step = frame == 0 ? 0.0 : 1 / 60.0;
+      if (frame < uncompared)
+        pet.Update(width, height, now, step, StillPointerInput(), true);
+      else
+        check(now, step, StillPointerInput());
+    }
+  }
   pet.frameState.tailTimeOffset = tailTimeOffset;
-  result.passed = partialFrames > 0 && severalBoxes > 0 && worst <= kChannelTolerance;
+  result.passed = partialFrames > 0 && severalBoxes > 0 && blinkComposites > 0 && worst <= kChannelTolerance;
   result.detail = std::to_string(partialFrames) + " partial frames of " +
-                  std::to_string(kPartialCheckFrames + kBlinkCheckFrames) + " (change classes " +
+                  std::to_string(kPartialCheckFrames + 2 * kBlinkCheckFrames) + " (change classes " +
                   (classes.empty() ? std::string("none") : ClassList(classes)) + ", " + std::to_string(severalBoxes) +
                   " drawn in several boxes, " + std::to_string(fewerElements) +
-                  " rectangles shaded by a build with fewer elements), largest channel difference in the whole frame " +
+                  " rectangles shaded by a build with fewer elements, " + std::to_string(composited) +
+                  " drawn by the tail composite, " + std::to_string(blinkComposites) +
+                  " of them while blinking), largest channel difference in the whole frame " +
                   std::to_string(worst);
   return result;
 }

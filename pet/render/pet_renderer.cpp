@@ -263,9 +263,13 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   if (slot == nullptr) return E_INVALIDARG;
   if (*slot) return S_OK;
   if (HRESULT hr = S_OK; TakePrepared(id, build, *slot, hr)) return hr;
-  GlObject pixelShader;
-  HRESULT hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
-  if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+  HRESULT hr = S_OK;
+  if (ProgramRequest request; !LinkRequest(shaderFiles_, id, build, PassInputs{}, request) ||
+                              !ProgramPreparation::LinkApart(*surface_, std::move(request), *slot, hr)) {
+    GlObject pixelShader;
+    hr = CompileShader(shaderFiles_, id, ShaderStage::kPixel, pixelShader, SceneBuildDefines(build).c_str());
+    if (Succeeded(hr)) hr = LinkProgram(vertexShaders_[VertexShaderFor(id) - 201].id(), pixelShader.id(), id, *slot);
+  }
   ReturnFreedMemory();  // the compiler's working memory
   compiledSinceTrim_ = true;
   return hr;
@@ -465,12 +469,16 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, Sce
     if (Failed(hr)) return hr;
   }
   composite_.armed = false;
+  DrawTailComposite(target);
+  drawn = true;
+  return S_OK;
+}
+
+void PetRenderer::DrawTailComposite(GLuint target) {
   BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
   DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
            kTailCompositePassName, false);
   BindEmpty2D(kForegroundUnit);
-  drawn = true;
-  return S_OK;
 }
 
 HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType,
@@ -553,6 +561,12 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
       if (!plan.partial) {
         DrawPass(backFramebuffer_.id(), scene, static_cast<int>(width), static_cast<int>(height),
                  plan.scenePassName, true);
+        continue;
+      }
+      if (plan.compositeFitting && ForegroundFits(composite_, frame, plan.boxes.boxes[box])) {
+        SetScissor(plan.boxes.boxes[box]);
+        DrawTailComposite(target);
+        composited = true;
         continue;
       }
       const BuildParts split =

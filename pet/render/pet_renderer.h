@@ -42,7 +42,7 @@ struct FrameReport {
   bool partial = false;
   Int4 dirty;        // left, top, right, bottom when partial: around all boxes
   int boxCount = 0;  // boxes the partial scene was shaded in
-  bool composited = false;  // the tail composite drew the frame
+  bool composited = false;  // the tail composite drew the frame, or of a frame in boxes some of them
   bool rendered = false;    // false when an unchanged frame was skipped
   bool inWindow = false;    // drawn straight into the window's back buffer, not the frame texture
   SceneBuild sceneBuild = kSceneGeneral;  // the build of the scene program it was drawn with
@@ -178,6 +178,8 @@ class PetRenderer : public FrameRenderer {
   // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
   HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GlName target, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
+  // The tail under the stored foreground, inside the scissor rectangle.
+  void DrawTailComposite(GlName target);
   // changed: where the frame differs from the last one presented; null for anywhere.
   // inWindow: the frame was drawn into the window's back buffer.
   HRESULT Present(const ChangeBoxes* changed, bool inWindow = false);

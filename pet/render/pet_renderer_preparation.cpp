@@ -31,13 +31,19 @@ void PetRenderer::PrepareBakedFrame(const Frame& frame, const FramePlan& plan) {
   // The passes' inputs name the targets, which the bake run would make next anyway.
   if (Failed(EnsureBakeTargets(true))) return;  // the bake run reports it
 
-  std::vector<std::vector<ProgramRequest>> lanes;  // one each: both go on while the bakes draw
+  // One lane each, both going on while the bakes draw. Each GLSL link holds tens of MB until it
+  // returns, the scene build's most; the body build's, short, waits for it rather than adding to
+  // it (and to the bake shader's at the same time), and is done long before the bake run needs it.
+  std::vector<std::vector<ProgramRequest>> lanes;
   ProgramRequest request;
   if (bodyWanted) {  // the bake run unbinds the layers before it draws the body
     PassInputs body = CurrentPassInputs(GL_RGBA32F, true);
     for (int unit = kFirstLayerUnit; unit < kFirstLayerUnit + 4; ++unit) body.units[unit].texture2D = empty2D_.id();
     body.units[kBodyLayerUnit].texture2D = empty2D_.id();
-    if (LinkRequest(shaderFiles_, bodyShader, kSceneBodyBake, body, request)) lanes.push_back({std::move(request)});
+    if (LinkRequest(shaderFiles_, bodyShader, kSceneBodyBake, body, request)) {
+      request.afterOtherLinks = sceneWanted;
+      lanes.push_back({std::move(request)});
+    }
   }
   if (sceneWanted && LinkRequest(shaderFiles_, plan.sceneShader, sceneBuild, SceneInputs(), request))
     lanes.push_back({std::move(request)});

@@ -86,14 +86,17 @@ PassInputs CurrentPassInputs(GlEnum targetFormat, bool layerQuad) {
   return inputs;
 }
 
-// What a job does on its lane's context: link and draw once.
-HRESULT PrepareOne(const ProgramRequest& request, GlObject& program) {
+// What a job does on its lane's context: link, tell `linked`, and draw once.
+template <typename Linked>
+HRESULT PrepareOne(const ProgramRequest& request, GlObject& program, Linked linked) {
   GlObject vertex, pixel;
   const int id = request.id;
   HRESULT hr = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
   if (Succeeded(hr)) hr = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
   if (Succeeded(hr)) hr = LinkProgram(vertex.id(), pixel.id(), id, program);
-  if (Succeeded(hr)) DrawOnce(program.id(), request.inputs);
+  ReturnFreedMemory();  // the compiler's working memory
+  linked();
+  if (Succeeded(hr) && request.inputs.targetFormat != 0) DrawOnce(program.id(), request.inputs);
   return hr;
 }
 
@@ -120,17 +123,28 @@ void ProgramPreparation::Run(Lane& lane) {
   for (auto& job : lane.jobs) {
     bool skip = !current;
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      if (job->request.afterOtherLinks)
+        jobDone_.wait(lock, [&] {
+          for (auto& other : lanes_)
+            if (other.get() != &lane && !other->jobs.front()->linked) return cancelled_ || job->dropped;
+          return true;
+        });
       skip = skip || cancelled_ || job->dropped;
       job->started = true;
     }
     HRESULT result = S_OK;
     GlObject program;
     if (!skip) {
-      result = PrepareOne(job->request, program);
-      ReturnFreedMemory();  // the compiler's working memory
+      result = PrepareOne(job->request, program, [&] {
+        std::lock_guard lock(mutex_);
+        job->linked = true;
+        jobDone_.notify_all();
+      });
+      ReturnFreedMemory();  // the translation's working memory
     }
     std::lock_guard lock(mutex_);
+    job->linked = true;
     job->ran = !skip;
     job->result = result;
     job->program = std::move(program);
@@ -142,10 +156,25 @@ void ProgramPreparation::Run(Lane& lane) {
   ReturnFreedMemory();
 }
 
+bool ProgramPreparation::LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr) {
+  std::vector<std::vector<ProgramRequest>> lanes(1);
+  lanes[0].push_back(std::move(request));
+  const std::unique_ptr<ProgramPreparation> apart = Start(surface, std::move(lanes));
+  if (apart->lanes_.empty()) return false;
+  Lane& lane = *apart->lanes_[0];
+  Job& job = *lane.jobs[0];
+  lane.thread.join();  // its context is gone with it
+  if (!job.ran) return false;
+  hr = job.result;
+  program = std::move(job.program);
+  return true;
+}
+
 bool ProgramPreparation::Claim(Job& job) {
   std::unique_lock lock(mutex_);
   if (!job.started) {
     job.dropped = true;
+    jobDone_.notify_all();  // a lane waiting to begin it need not
     return false;
   }
   jobDone_.wait(lock, [&job] { return job.done; });
@@ -156,6 +185,7 @@ ProgramPreparation::~ProgramPreparation() {
   {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
+    jobDone_.notify_all();
   }
   for (auto& lane : lanes_)
     if (lane->thread.joinable()) lane->thread.join();

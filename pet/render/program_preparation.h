@@ -28,7 +28,7 @@ struct PassInputs {
     GlName textureArray = 0;
     GlName sampler = 0;
   };
-  GlEnum targetFormat = 0;  // of the colour target
+  GlEnum targetFormat = 0;  // of the colour target; 0: the program is only linked, not drawn
   bool layerQuad = false;   // drawn with vertex shader 202, else 201
   Unit units[kPassUnitCount];
 };
@@ -42,6 +42,7 @@ struct ProgramRequest {
   std::string vertexSource;  // from BuildShaderSource
   std::string pixelSource;
   PassInputs inputs;
+  bool afterOtherLinks = false;  // begun once every other lane has linked the program it began with
 };
 
 // A request to link build `build` of shader `id`; false when a file is missing (LoadShader then
@@ -56,6 +57,13 @@ class ProgramPreparation {
   // the surface's thread with its context current.
   static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface,
                                                    std::vector<std::vector<ProgramRequest>> lanes);
+  // Links the program on a context made for it alone and destroyed before this returns, while the
+  // caller waits. What the driver builds for a context at the link (machine code for a default
+  // state, which no pass of the renderer draws with) then goes with that context instead of
+  // staying with the renderer's for as long as the program lives. False when no such context can
+  // be made: the caller then links the program itself. Otherwise hr is the link's result.
+  static bool LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr);
+
   // Skips the requests not yet begun and waits for the ones under way; programs not taken are
   // deleted (the surface's context must be current).
   ~ProgramPreparation();
@@ -78,6 +86,7 @@ class ProgramPreparation {
     bool started = false;
     bool dropped = false;  // by the renderer, before it started
     bool ran = false;      // false: skipped, or the lane had no context
+    bool linked = false;  // or failed to
     bool done = false;
     HRESULT result = S_OK;
   };

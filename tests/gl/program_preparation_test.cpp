@@ -1,15 +1,20 @@
 // A frame with a full bake run links its body-bake and scene programs on other threads, on
-// contexts sharing the renderer's objects. Here a renderer doing so draws beside one whose surface
-// offers no shared context (so it links everything itself), and every frame must come out byte
-// for byte the same: the first frame, typing, the tail's partial frame, foreground and
-// composite, a blink, a skin with coat panels, a new layout. A program that does not compile
-// fails the frame in both alike.
+// contexts sharing the renderer's objects, and every other program is linked on a context of its
+// own made for the link. Here a renderer doing so draws beside one whose surface offers no shared
+// context (so it links everything itself), and every frame must come out byte for byte the same:
+// the first frame, typing, the tail's partial frame, foreground and composite, a blink, a skin
+// with coat panels, a new layout. A program that does not compile fails the frame in both alike.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "forwarding_surface.h"
+#include "pet/render/program_preparation.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -81,21 +86,21 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
     std::function<HRESULT(PetRenderer&)> setUp;  // before the frame, on both renderers
     std::function<void(Frame&)> change;
     bool forceFull;
-    bool asksForContexts;  // the sharing renderer: in a full bake run with programs to link
+    bool links;  // new programs: both renderers ask for shared contexts, only one is given them
     bool composited = false;
   };
   const auto none = [](PetRenderer&) { return S_OK; };
   const Step steps[] = {
       {"first frame", [&](PetRenderer& r) { return r.SetStageLayout(layout, true); }, [](Frame&) {}, true, true},
-      {"key struck", none, [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, false},
+      {"key struck", none, [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, true},
       {"tail moves", none, MoveTail, false, false},
-      {"tail moves again (foreground)", none, MoveTail, false, false, true},
+      {"tail moves again (foreground)", none, MoveTail, false, true, true},
       {"tail moves once more (composite)", none, MoveTail, false, false, true},
       {"blink", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
       {"eyes open", none, [](Frame& f) { f.clockInput.z = 0; }, false, false},
       {"coat-panel skin", [](PetRenderer& r) { return r.ApplySkinResources(CoatPanelSkin()); }, [](Frame&) {}, false,
        true},
-      {"blink with coat panels", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
+      {"blink with coat panels", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, true},
       {"another shape", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
        [&](Frame& f) { f.nativeShape[0] = otherShape.nativeShape[0]; }, true, true},
       {"the same layout again: programs loaded", [&](PetRenderer& r) { return r.SetStageLayout(otherLayout, false); },
@@ -104,12 +109,13 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
   Frame previous = base, current = base;
   for (const Step& step : steps) {
     step.change(current);
-    const int askedBefore = askedShared;
+    const int askedBefore = askedShared, ownAskedBefore = askedOwn;
     for (PetRenderer* renderer : {shared.get(), own.get()}) {
       ASSERT_EQ(step.setUp(*renderer), S_OK) << step.name;
       ASSERT_EQ(renderer->RenderFrame(previous, current, step.forceFull, true), S_OK) << step.name;
     }
-    EXPECT_EQ(askedShared > askedBefore, step.asksForContexts) << step.name;
+    EXPECT_EQ(askedShared > askedBefore, step.links) << step.name;
+    EXPECT_EQ(askedOwn > ownAskedBefore, step.links) << step.name;
     EXPECT_EQ(shared->lastFrame().sceneBuild, own->lastFrame().sceneBuild) << step.name;
     EXPECT_EQ(shared->lastFrame().composited, step.composited) << step.name;
     EXPECT_EQ(own->lastFrame().composited, step.composited) << step.name;
@@ -119,7 +125,6 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
     EXPECT_EQ(differing, 0) << step.name;
     previous = current;
   }
-  EXPECT_GT(askedOwn, 0);  // it was asked too, and linked everything itself
 }
 
 TEST(ProgramPreparation, AProgramThatDoesNotCompileFailsTheFrameAsWhenLinkedInPlace) {
@@ -135,6 +140,42 @@ TEST(ProgramPreparation, AProgramThatDoesNotCompileFailsTheFrameAsWhenLinkedInPl
     EXPECT_GT(asked, 0) << sharing;
     EXPECT_FALSE(renderer->IsShaderLoaded(211)) << sharing;
     EXPECT_TRUE(renderer->IsShaderLoaded(206)) << sharing;
+  }
+}
+
+// A request waiting for the other lanes' links begins once they are linked; taken before it
+// began, it is dropped and nothing waits for it any more.
+TEST(ProgramPreparation, ARequestAfterTheOtherLinksBeginsOnceTheyAreDoneOrIsDropped) {
+  std::unique_ptr<GlSurface> surface;
+  ASSERT_EQ(GlHeadlessSurface::Create(surface), S_OK);
+  ASSERT_EQ(surface->MakeCurrent(), S_OK);
+  const ShaderFileReader files = ProgramShaderFiles();
+  for (bool takeWaitingFirst : {false, true}) {
+    std::vector<std::vector<ProgramRequest>> lanes(2);
+    ProgramRequest request;
+    ASSERT_TRUE(LinkRequest(files, 203, kSceneGeneral, PassInputs{}, request));
+    request.afterOtherLinks = true;
+    lanes[0].push_back(std::move(request));
+    ASSERT_TRUE(LinkRequest(files, 204, kSceneGeneral, PassInputs{}, request));
+    lanes[1].push_back(std::move(request));
+    auto preparation = ProgramPreparation::Start(*surface, std::move(lanes));
+    GlObject waiting, other;
+    HRESULT waitingHr = E_FAIL, otherHr = E_FAIL;
+    const auto takeWhenReady = [&](int id, GlObject& program, HRESULT& hr) {
+      for (int k = 0; k < 3000 && !preparation->Ready(id, kSceneGeneral); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return preparation->Take(id, kSceneGeneral, program, hr);
+    };
+    const bool waitingTaken = takeWaitingFirst && preparation->Take(203, kSceneGeneral, waiting, waitingHr);
+    ASSERT_TRUE(takeWhenReady(204, other, otherHr)) << takeWaitingFirst;
+    EXPECT_EQ(otherHr, S_OK);
+    EXPECT_TRUE(glIsProgram(other.id()));
+    if (!takeWaitingFirst) ASSERT_TRUE(takeWhenReady(203, waiting, waitingHr));
+    if (waitingTaken || !takeWaitingFirst) {
+      EXPECT_EQ(waitingHr, S_OK) << takeWaitingFirst;
+      EXPECT_TRUE(glIsProgram(waiting.id())) << takeWaitingFirst;
+    }
+    preparation.reset();  // joins its threads: a dropped request leaves none waiting
   }
 }
 

@@ -170,7 +170,14 @@ TEST_F(RenderPasses, TailOnlyFramesArmThenCacheTheForegroundThenOnlyComposite) {
 
   Frame blinking = TailMoved(4);
   blinking.clockInput.z = 0.5f;
-  EXPECT_EQ(Render(blinking, kRenderAndPresent, kChangeTailOnly), Passes{kPartial});
+  EXPECT_EQ(Render(blinking, kRenderAndPresent, kChangeTailOnly), Passes{kComposite})
+      << "the lids cannot reach the tail's box";
+  blinking.nativeTailDirty = Float4{0, 0, 2000, 2000};
+  for (int frame = 0; frame < 2; ++frame) {
+    const Passes over = Render(blinking, kRenderAndPresent, kChangeTailOnly);
+    EXPECT_EQ(over, Passes(std::max<std::size_t>(over.size(), 1), kPartial))
+        << "over the eyes, and a blinking frame neither arms nor renders a foreground";
+  }
   EXPECT_EQ(Render(TailMoved(5), kRenderPartialAllowed, kChangeTailOnly), Passes{kScene})
       << "a change of present type is a full frame";
   EXPECT_EQ(Render(TailMoved(6), kRenderWithoutComposite, kChangeTailOnly), Passes{kScene});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pet/behaviour/feedback_slots.h"
+#include "pet/render/logic/frame_change.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -195,6 +196,123 @@ TEST_P(SceneBuilds, ShadeBlinksWithTheHeadAloneAndTheTailWithoutIt) {
       {"key struck", [](Frame& f) { StrikeKey(f, 10.5f, 2.5f, 24, 0.15f); }, false, kSceneLayeredBakedMouse},
   };
   DrawBoth(*built_, *general_, base_, steps);
+}
+
+struct CompositeStep {
+  const char* name;
+  std::function<void(Frame&)> change;
+  bool composited;
+  std::vector<SceneBuild> partBuilds;  // of the boxes the composite does not draw, in order,
+  bool anyPath = false;                // unless any builds and any use of the composite will do
+};
+
+// Draws the steps as the frame loop does with `partial` and each frame in full with `full`; every
+// frame must be the same byte for byte, drawn by the composite where expected.
+void DrawAgainstFullFrames(PetRenderer& partial, PetRenderer& full, const Frame& base,
+                           const std::vector<CompositeStep>& steps) {
+  Frame previous = base, current = base;
+  ASSERT_EQ(partial.RenderFrame(base, base, true, true), S_OK);
+  for (const CompositeStep& step : steps) {
+    step.change(current);
+    ASSERT_EQ(partial.RenderFrame(previous, current, false, true), S_OK) << step.name;
+    ASSERT_EQ(full.RenderFrame(kW, kH, current, kRenderAndPresent, kChangeAll, false), S_OK) << step.name;
+    const FrameReport& report = partial.lastFrame();
+    EXPECT_TRUE(report.partial) << step.name;
+    if (!step.anyPath) {
+      EXPECT_EQ(report.composited, step.composited) << step.name;
+      EXPECT_EQ(std::vector<SceneBuild>(report.partBuilds, report.partBuilds + report.partCount), step.partBuilds)
+          << step.name;
+    }
+    Pixels pixels[2];
+    for (int side = 0; side < 2; ++side) {
+      pixels[side].resize(std::size_t{kW} * kH * 4);
+      EXPECT_EQ((side == 0 ? partial : full).ReadBackBuffer(pixels[side].data(), pixels[side].size()), S_OK);
+    }
+    long differing = 0;
+    for (std::size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
+    EXPECT_EQ(differing, 0) << step.name;
+    previous = current;
+  }
+}
+
+void Lids(Frame& f, float lid) {
+  f.clockInput.z = lid;
+  MoveTail(f);
+}
+
+// While the lids move, the tail's box still takes the foreground stored before the blink (the lids
+// cannot reach it) and the eyes' box is shaded by the head-only build; so while the pupils move,
+// unless the head's boxes reach the tail's. A foreground is never rendered from a blinking frame,
+// and one that fits nowhere is not used.
+TEST_P(SceneBuilds, CompositeTheTailWhileBlinking) {
+  // the largest head reaches into the top of the tail's box: those rows keep it
+  const bool headClear = !GetParam().bigHead;
+  const std::vector<SceneBuild> tailAlone = headClear
+                                                ? std::vector<SceneBuild>{kSceneWithoutHead}
+                                                : std::vector<SceneBuild>{kSceneLayeredBakedMouse, kSceneWithoutHead};
+  std::vector<SceneBuild> eyesAndTail = {kSceneHeadOnly};
+  eyesAndTail.insert(eyesAndTail.end(), tailAlone.begin(), tailAlone.end());
+  const std::vector<SceneBuild> turnedHead = {kSceneHeadOnly, kSceneLayeredBakedMouse};
+  std::vector<SceneBuild> turnedHeadAndTail = turnedHead;
+  if (!headClear) turnedHeadAndTail.push_back(kSceneWithoutHead);
+  const std::vector<SceneBuild> eyes = {kSceneHeadOnly}, none = {};
+  const std::vector<CompositeStep> steps = {
+      {"tail moves", MoveTail, false, tailAlone},
+      {"tail moves again (foreground)", MoveTail, true, none},
+      {"blink starts while the tail moves", [](Frame& f) { Lids(f, 0.1f); }, true, eyes},
+      {"lids half down", [](Frame& f) { Lids(f, 0.5f); }, true, eyes},
+      {"lids shut", [](Frame& f) { Lids(f, 1); }, true, eyes},
+      {"shut lids held, the tail moves", MoveTail, true, none},
+      {"lids opening", [](Frame& f) { Lids(f, 0.3f); }, true, eyes},
+      {"lids open", [](Frame& f) { Lids(f, 0); }, true, eyes},
+      {"tail moves after the blink", MoveTail, true, none},
+      {"pupils move with the tail",
+       [](Frame& f) {
+         f.eyeCursor.x = 0.3f;
+         MoveTail(f);
+       },
+       headClear, turnedHeadAndTail},
+      {"blink with the pupils moved since the foreground", [](Frame& f) { Lids(f, 0.6f); }, headClear,
+       headClear ? eyes : eyesAndTail},
+      {"shut lids held", MoveTail, headClear, headClear ? none : tailAlone},
+      {"open again while the tail moves", [](Frame& f) { Lids(f, 0); }, headClear, headClear ? eyes : eyesAndTail},
+      {"tail moves (arms where the head reaches it)", MoveTail, headClear, headClear ? none : tailAlone},
+      {"tail moves (a new foreground there)", MoveTail, true, none},
+      {"next blink while the tail moves", [](Frame& f) { Lids(f, 0.2f); }, true, eyes},
+      {"lids open", [](Frame& f) { Lids(f, 0); }, true, eyes},
+      // typing: the paws' and keys' boxes, as far as they reach
+      {"paw raised over a key while the tail moves",
+       [](Frame& f) {
+         StrikeKey(f, 10.5f, 2.5f, 0, 0);
+         MoveTail(f);
+       },
+       false, none, true},
+      {"key struck while the tail moves",
+       [](Frame& f) {
+         StrikeKey(f, 10.5f, 2.5f, 24, 0.15f);
+         MoveTail(f);
+       },
+       false, none, true},
+      {"paw back while the tail moves",
+       [this](Frame& f) {
+         for (int k = 0; k < 4; ++k) f.handData[k] = base_.handData[k];
+         f.keyFocus = base_.keyFocus;
+         MoveTail(f);
+       },
+       false, none, true},
+      // a foreground over a region that holds the eyes too
+      {"tail sweeps over the window (arms)", [](Frame& f) {
+         f.nativeTailDirty = Float4{0, 0, 1130, 700};
+         MoveTail(f);
+       }, false, none, true},
+      {"tail sweeps again (foreground)", MoveTail, true, none},
+      {"blink while the tail sways back", [](Frame& f) {
+         f.nativeTailDirty = Float4{900, 500, 1130, 700};
+         Lids(f, 0.5f);
+       }, true, eyes},
+      {"lids open as stored", [](Frame& f) { Lids(f, 0); }, true, none},
+  };
+  DrawAgainstFullFrames(*built_, *general_, base_, steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SceneBuilds,

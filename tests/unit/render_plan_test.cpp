@@ -9,6 +9,7 @@
 #include "pet/behaviour/feedback_slots.h"
 #include "pet/render/hit_test_answer.h"
 #include "pet/render/logic/change_boxes.h"
+#include "pet/render/logic/element_bounds.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/partial_redraw.h"
 #include "pet/render/logic/scene_build.h"
@@ -187,6 +188,108 @@ TEST(TailComposite, BlinkingOrDisabledDrawsPartialScenesWithoutArming) {
   EXPECT_EQ(DecideTailComposite(state, Pose(), Int4{150, 100, 300, 240}), TailCompositeStep::kPartialScene);
   state.Reset();
   EXPECT_FALSE(state.disabled);
+}
+
+// A foreground stored over the whole window with the lids open, against frames that differ from it.
+TEST(ForegroundFits, OnlyWhereWhatChangedBesidesTheTailCannotReach) {
+  TailCompositeState state;
+  state.foregroundValid = true;
+  state.storedFrame = Pose();
+  state.region = Int4{0, 0, kW, kH};
+  const Int4 eyes = EyesBox(Pose());
+  const Int4 belowEyes{eyes.x, eyes.w, eyes.z, kH};
+  const Int4 reachingEyes{eyes.x, eyes.w - 1, eyes.z, kH};
+  const Int4 head = PosedHeadBox(Pose());
+  const Int4 belowHead{0, head.w, kW, kH};
+  const Int4 paw = PawBox(Pose(), 0);
+  struct Case {
+    const char* name;
+    std::function<void(Frame&)> change;
+    Int4 box;
+    bool fits;
+  };
+  auto lids = [](float lid) { return [lid](Frame& f) { f.clockInput.z = lid; }; };
+  auto pupils = [](Frame& f) { f.eyeCursor.x = 0.25f; };
+  auto pawMoved = [](Frame& f) { f.handData[0].x += 5; };
+  const Case cases[] = {
+      {"same frame over the eyes", [](Frame&) {}, eyes, true},
+      {"tail moved", [](Frame& f) { f.nativeTailKnots[3].x += 4; }, belowEyes, true},
+      {"lids moved, box below the eyes", lids(0.5f), belowEyes, true},
+      {"lids moved, box reaching one row into the eyes", lids(0.5f), reachingEyes, false},
+      {"lids moved, box over the eyes", lids(1), eyes, false},
+      {"lids not a number, as a partial frame takes it", lids(std::nanf("")), belowEyes, true},
+      {"pupils moved, box over the head", pupils, head, false},
+      {"pupils moved, box over the eyes", pupils, eyes, false},
+      {"pupils moved, box below the head", pupils, belowHead, true},
+      {"head turned to a key, box over the eyes", [](Frame& f) { f.keyFocus = Float4{900, 860, 1, 0}; }, eyes, false},
+      {"paw moved, box over the paw", pawMoved, paw, false},
+      {"paw moved, box over the eyes", pawMoved, eyes, true},
+      {"paw moved and the tail, box over the eyes",
+       [](Frame& f) {
+         f.handData[0].x += 5;
+         f.nativeTailKnots[3].x += 4;
+       },
+       eyes, true},
+      {"mouse moved: the whole picture", [](Frame& f) { f.feedback[kSlotMousePosition].x = 3; }, belowEyes, false},
+  };
+  for (const Case& c : cases) {
+    Frame frame = Pose();
+    c.change(frame);
+    EXPECT_EQ(ForegroundFits(state, frame, c.box), c.fits) << c.name;
+  }
+
+  Frame blinking = Pose();
+  blinking.clockInput.z = 0.5f;
+  state.storedFrame = blinking;
+  EXPECT_TRUE(ForegroundFits(state, blinking, eyes)) << "stored with the same lids";
+  EXPECT_FALSE(ForegroundFits(state, Pose(), eyes)) << "stored with other lids";
+
+  state.region = Int4{0, eyes.w, kW, kH};
+  EXPECT_TRUE(ForegroundFits(state, Pose(), belowEyes));
+  EXPECT_FALSE(ForegroundFits(state, Pose(), reachingEyes)) << "outside the region";
+  state.disabled = true;
+  EXPECT_FALSE(ForegroundFits(state, Pose(), belowEyes));
+  state.disabled = false;
+  state.foregroundValid = false;
+  EXPECT_FALSE(ForegroundFits(state, Pose(), belowEyes));
+}
+
+// Tail-only frames with the lids moved since the foreground composite where it fits; while they
+// move or stay shut they neither arm nor render a foreground.
+TEST(TailComposite, WhileBlinkingCompositesWhereTheForegroundFitsWithoutArming) {
+  TailCompositeState state;
+  state.foregroundValid = true;
+  state.storedFrame = Pose();
+  state.region = Int4{0, 0, kW, kH};
+  Frame shut = Pose();
+  shut.clockInput.z = 1;
+  const Int4 eyes = EyesBox(shut);
+  EXPECT_EQ(DecideTailComposite(state, shut, Int4{eyes.x, eyes.w, eyes.z, kH}), TailCompositeStep::kComposite);
+  EXPECT_EQ(DecideTailComposite(state, shut, eyes), TailCompositeStep::kPartialScene);
+  EXPECT_EQ(DecideTailComposite(state, shut, eyes), TailCompositeStep::kPartialScene);
+  EXPECT_FALSE(state.armed);
+}
+
+TEST(PlanFrame, TheCompositeIsTriedForTailFramesAndForTightBoxes) {
+  ChangeBoxes tight;
+  tight.Add(Int4{150, 100, 200, 140});
+  const Frame f = Pose();
+  FramePlan plan = PlanFrame(f, kW, kH, kRenderAndPresent, kChangeTailOnly, false, Steady());
+  EXPECT_TRUE(plan.tryTailComposite);
+  EXPECT_FALSE(plan.compositeFitting);
+  plan = PlanFrame(f, kW, kH, kRenderAndPresent, kChangeAll, false, Steady(), tight);
+  EXPECT_TRUE(plan.partial);
+  EXPECT_FALSE(plan.tryTailComposite);
+  EXPECT_TRUE(plan.compositeFitting);
+  plan = PlanFrame(f, kW, kH, kRenderAndPresent, kChangeHead, false, Steady());
+  EXPECT_FALSE(plan.tryTailComposite || plan.compositeFitting);
+  const RenderState benchmark = Steady(kRenderWithoutComposite);
+  plan = PlanFrame(f, kW, kH, kRenderWithoutComposite, kChangeTailOnly, false, benchmark);
+  EXPECT_TRUE(plan.partial);
+  EXPECT_FALSE(plan.tryTailComposite);
+  plan = PlanFrame(f, kW, kH, kRenderWithoutComposite, kChangeAll, false, benchmark, tight);
+  EXPECT_TRUE(plan.partial);
+  EXPECT_FALSE(plan.compositeFitting);
 }
 
 TEST(ForegroundRegion, ReachesAtLeastFromTwoFifthsAcrossAndAQuarterDown) {

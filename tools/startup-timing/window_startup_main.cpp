@@ -3,7 +3,9 @@
 // Each run starts the pet afresh with its own runtime, data, config and cache folders, waits for
 // the pet's top-level window to be mapped, then reads the window back until the cat is on it, and
 // ends the pet with SIGTERM. Without --warm-cache every run also starts with an empty GL shader
-// cache. purrkey-startup-timing [--runs N] [--warm-cache] [PURRKEY]
+// cache. Each run also gives the pet's peak resident memory (VmHWM) when its first frame is seen,
+// and with --hold S the peak over S more seconds, which take in the programs the first partial
+// frames link, and the resident memory at their end. purrkey-startup-timing [--runs N] [--warm-cache] [--hold S] [PURRKEY]
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -14,7 +16,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "pet/base/hresult.h"
 #include "platform/data_folders.h"
@@ -34,6 +41,9 @@ struct StartupSample {
   double mappedMs = 0;
   double catMs = 0;
   double catShare = 0;
+  double peakMb = 0;      // when the cat was seen
+  double heldPeakMb = 0;  // after the hold
+  double heldMb = 0;      // resident at the end of the hold
 };
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }  // the window may go away while being read
@@ -83,6 +93,15 @@ std::optional<Window> TakeMappedWindowOf(Display* display, pid_t pid) {
 
 bool HasEnded(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == pid; }
 
+// A figure in kB of /proc/PID/status ("VmHWM:", the peak resident set, say) in MB; 0 when it
+// cannot be read.
+double StatusMb(pid_t pid, std::string_view field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(field)) return std::atof(line.c_str() + field.size()) / 1024;
+  return 0;
+}
+
 // Both phases give up when the pet ends or the run takes too long.
 struct RunClock {
   Clock::time_point start;
@@ -101,7 +120,8 @@ std::optional<Window> WaitForMappedWindow(Display* display, RunClock& run) {
   return std::nullopt;
 }
 
-std::optional<StartupSample> TimeOneStart(Display* display, const std::string& program, const RunFolders& folders) {
+std::optional<StartupSample> TimeOneStart(Display* display, const std::string& program, const RunFolders& folders,
+                                          double holdSeconds) {
   XSync(display, True);  // forget the maps of earlier runs
   RunClock run{Clock::now(), -1};
   run.pid = StartChild(program, {}, folders.Environment());
@@ -110,7 +130,16 @@ std::optional<StartupSample> TimeOneStart(Display* display, const std::string& p
     const double mappedMs = run.ElapsedMs();
     while (!sample && run.GoingOn()) {
       const double share = ColouredShare(display, *window);
-      if (share >= kCatShare) sample = StartupSample{mappedMs, run.ElapsedMs(), share};
+      if (share >= kCatShare) sample = StartupSample{mappedMs, run.ElapsedMs(), share, StatusMb(run.pid, "VmHWM:")};
+    }
+  }
+  if (sample && holdSeconds > 0) {
+    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(holdSeconds));
+    while (Clock::now() < end && !(run.ended = run.ended || HasEnded(run.pid))) poll(nullptr, 0, 20);
+    if (!run.ended) {
+      sample->heldPeakMb = StatusMb(run.pid, "VmHWM:");
+      sample->heldMb = StatusMb(run.pid, "VmRSS:");
     }
   }
   if (!run.ended) {
@@ -124,7 +153,15 @@ std::optional<StartupSample> TimeOneStart(Display* display, const std::string& p
 
 int main(int argc, char** argv) {
   try {
-    StartupOptions options = ParseStartupOptions(argc, argv);
+    double holdSeconds = 0;
+    std::vector<char*> arguments;  // without --hold S, which only this timer knows
+    for (int i = 0; i < argc; ++i) {
+      if (std::string_view(argv[i]) == "--hold" && i + 1 < argc && (holdSeconds = std::atof(argv[i + 1])) > 0)
+        ++i;
+      else
+        arguments.push_back(argv[i]);
+    }
+    StartupOptions options = ParseStartupOptions(static_cast<int>(arguments.size()), arguments.data());
     if (options.program.empty()) options.program = (ExecutableFolder() / "Purrkey").string();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -135,22 +172,31 @@ int main(int argc, char** argv) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
     const SharedCache cache(options.warmCache);
-    std::vector<double> mapped, cat;
+    std::vector<double> mapped, cat, peak, heldPeak;
     for (int run = options.warmCache ? 0 : 1; run <= options.runs; ++run) {  // run 0 warms the cache
       RunFolders folders(cache.path());
-      const std::optional<StartupSample> sample = TimeOneStart(display, options.program, folders);
+      const std::optional<StartupSample> sample = TimeOneStart(display, options.program, folders, holdSeconds);
       if (!sample) {
         std::fprintf(stderr, "run %d: no cat on the pet's window\n", run);
         return 1;
       }
       if (run == 0) continue;
-      std::printf("run %2d  window mapped %7.1f ms  first frame shown %7.1f ms  (%.0f%% of the window drawn)\n",
-                  run, sample->mappedMs, sample->catMs, 100 * sample->catShare);
+      std::printf("run %2d  window mapped %7.1f ms  first frame shown %7.1f ms  (%.0f%% of the window drawn)"
+                  "  peak RSS %.1f MB",
+                  run, sample->mappedMs, sample->catMs, 100 * sample->catShare, sample->peakMb);
+      if (holdSeconds > 0)
+        std::printf(", %.1f MB after %.0f s more (resident then %.1f MB)", sample->heldPeakMb, holdSeconds,
+                    sample->heldMb);
+      std::printf("\n");
       mapped.push_back(sample->mappedMs);
       cat.push_back(sample->catMs);
+      peak.push_back(sample->peakMb);
+      heldPeak.push_back(sample->heldPeakMb);
     }
-    std::printf("median of %d %s-cache starts: window mapped %.1f ms, first frame shown %.1f ms\n", options.runs,
-                options.warmCache ? "warm" : "cold", Median(mapped), Median(cat));
+    std::printf("median of %d %s-cache starts: window mapped %.1f ms, first frame shown %.1f ms, peak RSS %.1f MB",
+                options.runs, options.warmCache ? "warm" : "cold", Median(mapped), Median(cat), Median(peak));
+    if (holdSeconds > 0) std::printf(", %.1f MB with the hold", Median(heldPeak));
+    std::printf("\n");
     XCloseDisplay(display);
     return 0;
   } catch (const HResultError& error) {

@@ -58,7 +58,9 @@ FramePlan PlanFrame(const Frame& frame, int width, int height, int presentType, 
   }
   if (plan.partial) {
     plan.dirty = plan.boxes.Union();
-    plan.tryTailComposite = changeClass == kChangeTailOnly && tight.count == 0 && presentType != kRenderWithoutComposite;
+    const bool composite = presentType != kRenderWithoutComposite;
+    plan.tryTailComposite = composite && changeClass == kChangeTailOnly && tight.count == 0;
+    plan.compositeFitting = composite && tight.count > 0;
   } else {
     plan.clearFirst = state.layered && plan.variant != kVariantScratch;
   }

@@ -38,7 +38,8 @@ struct FramePlan {
   ChangeBoxes boxes;            // where a partial frame shades the scene
   Int4 dirty;                   // left, top, right, bottom around the boxes; meaningful when partial
   bool clearFirst = false;      // clear the back buffer before a full scene
-  bool tryTailComposite = false;
+  bool tryTailComposite = false;  // a tail-only frame: the composite may draw it (tail_composite.h)
+  bool compositeFitting = false;  // tight boxes: each the stored foreground fits is drawn by the composite
   int sceneShader = 204;
   const char* scenePassName = "";
 };

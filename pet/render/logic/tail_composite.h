@@ -22,8 +22,15 @@ enum class TailCompositeStep {
   kComposite,           // the stored foreground still fits: composite at once
 };
 
+// The stored foreground holds this frame's picture without the tail everywhere in `box` (left, top,
+// right, bottom): the box lies inside its region, and besides the tail, the frame it was rendered
+// from differs from this one only in what cannot reach the box: the boxes of that change (a blink's
+// eyes, a turned head, a moved paw or key, change_boxes.h) lie elsewhere.
+bool ForegroundFits(const TailCompositeState& state, const Frame& frame, const Int4& box);
+
 // Decides a tail-only partial frame with the given dirty rectangle. Arms the composite when the
-// first tail-only frame in a row comes by.
+// first tail-only frame in a row comes by. A frame with the lids closing or shut composites only
+// where the stored foreground fits, without arming: the blink changes it within a frame.
 TailCompositeStep DecideTailComposite(TailCompositeState& state, const Frame& frame, const Int4& dirty);
 
 // The region the foreground is rendered over: from the dirty rectangle, or a fixed share of the
