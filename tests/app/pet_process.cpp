@@ -1,5 +1,6 @@
 #include "tests/app/pet_process.h"
 
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,18 @@
 namespace {
 
 const std::string kPetProgram = PURRKEY_BIN_DIR "/Purrkey";
+
+// An open menu grabs the keyboard; keys sent before that go to the window under the focus. Tried
+// by grabbing it ourselves for an instant.
+bool KeyboardGrabbedByAnother() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const int answer =
+      XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (answer == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  XCloseDisplay(display);
+  return answer == AlreadyGrabbed;
+}
 
 }  // namespace
 
@@ -135,10 +148,7 @@ std::optional<std::string> OpenPetMenu(pid_t pid, const std::string& petWindow, 
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     for (const std::string& window : lines(ShellOutput(visible)))
-      if (!before.contains(window)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the menu take the keyboard
-        return window;
-      }
+      if (!before.contains(window) && KeyboardGrabbedByAnother()) return window;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return std::nullopt;

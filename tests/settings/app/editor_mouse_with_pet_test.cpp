@@ -69,7 +69,8 @@ class EditorMouseWithPetTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return ShowsACat(ReadWindowPixels(settings_)); }, 90s))
         << "no live cat; the window is in " << Saved(ReadWindowPixels(settings_), "editor-mouse-no-cat");
     ASSERT_TRUE(WaitFor([&] { return (slider_ = tree_.Find(QStringLiteral("slider"), kHeadSize)).has_value(); }, 30s))
-        << "the head-size slider is not in the accessibility tree";
+        << "the head-size slider is not in the accessibility tree; the window is in "
+        << Saved(ReadWindowPixels(settings_), "editor-mouse-no-slider");
     std::optional<AccessibleControl> preview;
     ASSERT_TRUE(WaitFor([&] { return (preview = tree_.Find({}, QStringLiteral("造型预览"))).has_value(); }, 10s));
     previewRect_ = preview->screenRect;
@@ -175,7 +176,7 @@ TEST_F(EditorMouseWithPetTest, ASaveThatCannotWriteTheLibraryPutsThePetBackAndCh
   // A personal skin with a bigger head, saved and on the pet.
   Keys("Prior Prior Prior ctrl+s");
   ASSERT_TRUE(AnswerDialogOnScreen("保存皮肤", "Bighead", "Return"));
-  ASSERT_TRUE(WaitFor([&] { return ActiveSkin(false).startsWith("user:") && fs::exists(library); }, 20s))
+  ASSERT_TRUE(WaitFor([&] { return ActiveSkin(false).startsWith("user:") && fs::exists(library); }, kPatience))
       << ActiveSkin(false).toStdString();
   const QString personal = ActiveSkin(false), rendered = ActiveSkin(true);
   const std::vector<std::int64_t> shape = PetShape();
@@ -202,7 +203,7 @@ TEST_F(EditorMouseWithPetTest, ASaveThatCannotWriteTheLibraryPutsThePetBackAndCh
   fs::permissions(library, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
   Keys("ctrl+s");
   ASSERT_TRUE(AnswerDialogOnScreen("保存皮肤", "", "Return"));
-  ASSERT_TRUE(WaitFor([&] { return PetShape() != shape; }, 20s)) << "the second save did not reach the pet";
+  ASSERT_TRUE(WaitFor([&] { return PetShape() != shape; }, kPatience)) << "the second save did not reach the pet";
   const PetPoses smallhead = PetPosesAtRest(*petWindow_);
   EXPECT_LT(LeastChangedShare(bighead, after), LeastChangedShare(smallhead, after) / 4)
       << "the pet is not back on its saved shape; it is in " << Saved(after[0], "rollback-pet-after") << ", saved as "

@@ -44,8 +44,10 @@ class SkinFlowsWithPetTest : public ::testing::Test {
     WaitFor([&] { return ChangedShare(before[0], ReadWindowPixels(*petWindow_)) > 0.1; }, 90s);
     return Poses();
   }
-  // Double-clicks the only tile the gallery shows and returns false when it does not show one.
-  bool DoubleClickTheOnlyTile(const std::string& window, std::string* seen) {
+  // Double-clicks the only tile the gallery shows until the pet wears `skin`; false when the gallery
+  // does not show one tile. While the gallery reloads (after a save, its thumbnails still being
+  // drawn) a double click does nothing, as the greyed apply button would: a person clicks again.
+  bool ApplyTheOnlyTile(const std::string& window, const QString& skin, std::string* seen) {
     std::vector<TileBox> areas;
     int shown = 0;
     const bool one = WaitFor([&] {
@@ -55,9 +57,13 @@ class SkinFlowsWithPetTest : public ::testing::Test {
     *seen = Saved(ReadWindowPixels(window), "flows-gallery");
     if (!one) return false;
     const WindowGeometry where = GeometryOf(window);
-    ShellOutput("xdotool mousemove " + std::to_string(where.x + areas[0].x + areas[0].width / 2) + " " +
-                std::to_string(where.y + areas[0].y + areas[0].height / 2) + " click --repeat 2 --delay 80 1");
-    return true;
+    const std::string doubleClick = "xdotool mousemove " + std::to_string(where.x + areas[0].x + areas[0].width / 2) +
+                                    " " + std::to_string(where.y + areas[0].y + areas[0].height / 2) +
+                                    " click --repeat 2 --delay 80 1";
+    return WaitFor([&] {
+      ShellOutput(doubleClick);
+      return WaitFor([&] { return ActiveSkin() == skin; }, 15s);
+    }, kPatience);
   }
 
   std::optional<PetFolders> folders_;
@@ -77,7 +83,7 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   Keys(settings->window, "Prior Prior Prior ctrl+s");
   ASSERT_TRUE(AnswerDialog("保存皮肤", "Bighead", "Return")) << "no save dialog; the window is in "
                                                              << Saved(ReadWindowPixels(settings->window), "flows-save");
-  ASSERT_TRUE(WaitFor([&] { return ActiveSkin().startsWith("user:"); }, 20s)) << ActiveSkin().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return ActiveSkin().startsWith("user:"); }, kPatience)) << ActiveSkin().toStdString();
   const QString personal = ActiveSkin();
   EXPECT_NE(Library().find("\"Bighead\""), std::string::npos) << Library();
   const PetPoses bighead = PosesChangedFrom(classic);
@@ -88,14 +94,14 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   Keys(settings->window, "Escape ctrl+f");
   ShellOutput("xdotool type --delay 80 chinese-calico");
   std::string seen;
-  ASSERT_TRUE(DoubleClickTheOnlyTile(settings->window, &seen)) << "the search did not show one tile: " << seen;
-  ASSERT_TRUE(WaitFor([&] { return ActiveSkin() == "chinese-calico"; }, 20s)) << ActiveSkin().toStdString() << " " << seen;
+  ASSERT_TRUE(ApplyTheOnlyTile(settings->window, QStringLiteral("chinese-calico"), &seen))
+      << "the search did not show one tile, or it was not applied: " << ActiveSkin().toStdString() << " " << seen;
   const PetPoses calico = PosesChangedFrom(bighead);
 
   // With the search cleared the gallery is back on the personal view, the new skin its one tile.
   Keys(settings->window, "ctrl+f BackSpace");
-  ASSERT_TRUE(DoubleClickTheOnlyTile(settings->window, &seen)) << "the personal view does not show one tile: " << seen;
-  ASSERT_TRUE(WaitFor([&] { return ActiveSkin() == personal; }, 20s)) << ActiveSkin().toStdString() << " " << seen;
+  ASSERT_TRUE(ApplyTheOnlyTile(settings->window, personal, &seen))
+      << "the personal view does not show one tile, or it was not applied: " << ActiveSkin().toStdString() << " " << seen;
   const PetPoses again = PosesChangedFrom(calico);
   EXPECT_LT(LeastChangedShare(bighead, again), LeastChangedShare(calico, again) / 4)
       << "the pet does not show the saved skin; it is in " << Saved(again[0], "flows-pet-again") << ", saved as "
@@ -110,7 +116,7 @@ TEST_F(SkinFlowsWithPetTest, SaveFindApplyRenameAndDeleteAPersonalSkin) {
   // The question keeps the skin by default: the person moves to "删除" first.
   Keys(settings->window, "Delete");
   ASSERT_TRUE(AnswerDialog("删除自定义皮肤？", "", "shift+Tab space"));
-  EXPECT_TRUE(WaitFor([&] { return ActiveSkin() == "classic"; }, 20s)) << ActiveSkin().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return ActiveSkin() == "classic"; }, kPatience)) << ActiveSkin().toStdString();
   EXPECT_EQ(Library().find("\"Roundhead\""), std::string::npos) << Library();
   const PetPoses back = PosesChangedFrom(bighead);
   EXPECT_LT(LeastChangedShare(classic, back), LeastChangedShare(bighead, back) / 4)
