@@ -1,9 +1,11 @@
 #pragma once
 // Mesa's software rasteriser (llvmpipe) starts one thread per processor the process may run on and
-// wakes every one of them for each batch of drawing, however small. Beyond 4 threads the
-// pet's frames come no faster (typing at 10 keys a second gave the same frame rate with 2, 4 and 8
-// threads on 15 processors) while each frame pays for every thread's wake-ups (an idle frame
-// 1.9 ms of CPU with 8 threads, 1.55 ms with 4), so the pet caps the count.
+// wakes every one of them for each batch of drawing, however small, so every thread costs every
+// frame its wake-ups (an idle frame 1.9 ms of CPU with 8 threads, 1.55 ms with 4), while typing at
+// 10 keys a second gives the same frame rate with 1 to 8 threads on 15 processors. The whole
+// scenes of petting and scratching do need several: at the default size one takes 60 ms with 2
+// threads, 23 ms with 4, 16 ms with 6. 4 keeps them near 40 frames a second for 0.1 ms more per
+// idle frame than 2, so the pet caps the count there.
 // The driver reads the count when the first GL context is made; other drivers ignore it.
 #include <optional>
 

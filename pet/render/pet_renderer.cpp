@@ -452,8 +452,8 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   return S_OK;
 }
 
-HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GLuint target,
-                                      bool& drawn) {
+HRESULT PetRenderer::TryTailComposite(const Frame& frame, const ChangeBoxes& boxes, const Int4& dirty,
+                                      SceneBuild build, GLuint target, bool& drawn) {
   drawn = false;
   const TailCompositeStep step = DecideTailComposite(composite_, frame, dirty);
   if (step == TailCompositeStep::kPartialScene) return S_OK;
@@ -469,7 +469,10 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const Int4& dirty, Sce
     if (Failed(hr)) return hr;
   }
   composite_.armed = false;
-  DrawTailComposite(target);
+  for (int box = 0; box < boxes.count; ++box) {
+    SetScissor(boxes.boxes[box]);
+    DrawTailComposite(target);
+  }
   drawn = true;
   return S_OK;
 }
@@ -535,7 +538,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
   if (plan.partial) {
     SetScissor(plan.boxes.boxes[0]);
     if (plan.tryTailComposite) {
-      hr = TryTailComposite(frame, plan.dirty, build, target, composited);
+      hr = TryTailComposite(frame, plan.boxes, plan.dirty, build, target, composited);
       if (Failed(hr)) return hr;
     } else {
       composite_.armed = false;

@@ -78,6 +78,9 @@ class PetRenderer : public FrameRenderer {
   // mouseSettled rebakes the resting-mouse layer.
   HRESULT RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType, int changeClass,
                       bool mouseSettled);
+  // As above; a partial frame shades only inside the tight boxes when given.
+  HRESULT RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType, int changeClass,
+                      bool mouseSettled, const ChangeBoxes& tight);
 
   // The hit pass at the frame's pickInput. poses, when given, receives texels 0, 2 and 3.
   HRESULT RenderHitTest(const Frame& frame, int& hitKind, Float4* poses);
@@ -150,9 +153,6 @@ class PetRenderer : public FrameRenderer {
   GlObject* ProgramSlot(int id, SceneBuild build = kSceneGeneral);
   GlName Program(int id, SceneBuild build = kSceneGeneral) const;
 
-  // As the public RenderFrame; a partial frame shades only inside the tight boxes when given.
-  HRESULT RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType, int changeClass,
-                      bool mouseSettled, const ChangeBoxes& tight);
   HRESULT Resize(unsigned width, unsigned height);
   HRESULT UploadFrame(const Frame& frame);
   HRESULT UpdateLayers(int passIndex, bool scratch, bool partial, bool layered);
@@ -176,7 +176,8 @@ class PetRenderer : public FrameRenderer {
   PassInputs SceneInputs() const;
   HRESULT BakeBody();
   // build: the build of this frame's scene, which the foreground is rendered with too (loaded).
-  HRESULT TryTailComposite(const Frame& frame, const Int4& dirty, SceneBuild build, GlName target, bool& drawn);
+  HRESULT TryTailComposite(const Frame& frame, const ChangeBoxes& boxes, const Int4& dirty, SceneBuild build,
+                           GlName target, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
   // The tail under the stored foreground, inside the scissor rectangle.
   void DrawTailComposite(GlName target);

@@ -157,6 +157,9 @@ void ProgramPreparation::Run(Lane& lane) {
 }
 
 bool ProgramPreparation::LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr) {
+  // What the caller's last draws freed (the translation of a new variant, say) goes back first,
+  // so that the link's working memory does not come on top of it.
+  ReturnFreedMemory();
   std::vector<std::vector<ProgramRequest>> lanes(1);
   lanes[0].push_back(std::move(request));
   const std::unique_ptr<ProgramPreparation> apart = Start(surface, std::move(lanes));

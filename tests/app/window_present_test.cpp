@@ -352,11 +352,17 @@ TEST_P(ExposedPetWindow, ShowsItsFrameAgainAfterBeingCoveredOrMappedAgain) {
       frame = next;
     }
     EXPECT_EQ(inWindow, !windowMode);
+    // What the window shows once the last copies have reached the server: two reads alike.
     WindowPixels before;
-    ASSERT_TRUE(PumpUntil([&] { return !(before = ReadWindowPixels(id)).rgb.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] {
+      WindowPixels now = ReadWindowPixels(id);
+      const bool settled = !now.rgb.empty() && now == before;
+      before = std::move(now);
+      return settled;
+    }));
     c.loseContent();
     WindowPixels shown;
-    PumpUntil([&] { return (shown = ReadWindowPixels(id)) == before; }, std::chrono::seconds(5));
+    PumpUntil([&] { return (shown = ReadWindowPixels(id)) == before; }, std::chrono::seconds(10));
     ASSERT_EQ(shown.rgb.size(), before.rgb.size());
     long differing = 0;
     for (std::size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != before.rgb[i];

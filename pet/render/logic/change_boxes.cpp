@@ -7,6 +7,7 @@
 #include "pet/render/logic/element_bounds.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/stage_layout.h"
+#include "pet/render/logic/tail_reach.h"
 
 namespace {
 
@@ -151,7 +152,8 @@ Int4 EyesBox(const Frame& frame) {
 ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current) {
   ChangeBoxes result;
   const FrameDifferences d = CompareFrames(previous, current);
-  if (d.everything || (!d.head && !d.paws)) return result;
+  if (d.everything || (!d.head && !d.tail && !d.paws)) return result;
+  if (!d.head && !d.paws) return TailChangeBoxes(previous, current);
   if (HeadPoseMoved(previous, current)) {
     result.Add(PosedHeadBox(previous));
     result.Add(PosedHeadBox(current));

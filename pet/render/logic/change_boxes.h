@@ -23,5 +23,6 @@ Int4 EyesBox(const Frame& frame);
 
 // The boxes for a frame that was not forced to a full redraw. None when the change reaches the
 // whole picture or nothing (the change class decides then), or when the boxes would cover most
-// of the window.
+// of the window. When only the tail moves, the rectangles around what its old and new pose
+// reach (tail_reach.h).
 ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current);

@@ -58,9 +58,11 @@ FramePlan PlanFrame(const Frame& frame, int width, int height, int presentType, 
   }
   if (plan.partial) {
     plan.dirty = plan.boxes.Union();
+    // A tail-only frame's tight boxes are the tail's own rectangles.
     const bool composite = presentType != kRenderWithoutComposite;
-    plan.tryTailComposite = composite && changeClass == kChangeTailOnly && tight.count == 0;
-    plan.compositeFitting = composite && tight.count > 0;
+    const bool tailOnly = changeClass == kChangeTailOnly;
+    plan.tryTailComposite = composite && tailOnly;
+    plan.compositeFitting = composite && !tailOnly && tight.count > 0;
   } else {
     plan.clearFirst = state.layered && plan.variant != kVariantScratch;
   }
