@@ -30,7 +30,8 @@ void ExpectWellFormed(const ChangeBoxes& boxes, int width, int height, int limit
     EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.z <= width && a.w <= height && a.x < a.z && a.y < a.w);
     for (int j = i + 1; j < boxes.count; ++j) {
       const Int4& b = boxes.boxes[j];
-      EXPECT_FALSE(a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w) << "rectangles " << i << " and " << j << " overlap";
+      EXPECT_FALSE(a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w)
+          << "rectangles " << i << " and " << j << " overlap";
     }
   }
 }
@@ -86,7 +87,8 @@ TEST(BlockMask, MarksTheBlocksADiscMeets) {
         // near the disc's edge either way is sound: only a block clearly outside must stay unmarked
         const float far = std::hypot(dx, dy) - radius;
         if (near && meetsClip) EXPECT_EQ(one.Cover(1).count, 1) << "disc " << n << " block " << left << "," << top;
-        if (!meetsClip || far > 0.01f) EXPECT_EQ(one.Cover(1).count, 0) << "disc " << n << " block " << left << "," << top;
+        if (!meetsClip || far > 0.01f)
+          EXPECT_EQ(one.Cover(1).count, 0) << "disc " << n << " block " << left << "," << top;
       }
   }
 }
@@ -125,8 +127,8 @@ struct TailScene {
     for (int i = 0; i < 8; ++i) {
       const Float4 &a = previous.nativeTailKnots[i], &b = previous.nativeTailKnots[i + 1];
       // the control points lie 1/3 of a half bone along the tangents, inside these
-      previous.nativeTailHulls[i] = Float4{std::min(a.x, b.x), std::min(a.y, b.y) - 10, std::max(a.x, b.x),
-                                           std::max(a.y, b.y) + 10};
+      previous.nativeTailHulls[i] =
+          Float4{std::min(a.x, b.x), std::min(a.y, b.y) - 10, std::max(a.x, b.x), std::max(a.y, b.y) + 10};
     }
     const Float4 &first = previous.nativeTailHulls[0], &last = previous.nativeTailHulls[6];
     previous.nativeTailBounds = Float4{first.x, last.y, last.z, first.w};
@@ -137,16 +139,31 @@ struct TailScene {
   }
 };
 
-TEST(TailChangeBoxes, StayInsideTheTailsRectangleAndLeaveMostOfItOut) {
+TEST(TailChangeBoxes, HoldEveryBlockTheTailReachesAndStayInsideItsRectangle) {
   TailScene s;
   const ChangeBoxes boxes = TailChangeBoxes(s.previous, s.current);
   const Int4 rect = TailRect(s.current);
   ExpectWellFormed(boxes, 336, 252, kMaxChangeBoxes);
   ASSERT_GT(boxes.count, 0);
-  // a straight tail seen from the side: far less than its box, which is mostly above and below it
-  EXPECT_LT(boxes.Area() * 10, Area(rect) * 8);
+  EXPECT_LT(boxes.Area(), Area(rect));
   const Int4 all = boxes.Union();
   EXPECT_TRUE(all.x >= rect.x && all.y >= rect.y && all.z <= rect.z && all.w <= rect.w);
+  // Block by block: every one either pose reaches lies in the rectangles; a straight tail seen
+  // from the side reaches far less than its rectangle, which is mostly above and below it.
+  long long reached = 0;
+  for (int bottom = 252; bottom > 0; bottom -= 4)
+    for (int left = 0; left < 336; left += 4) {
+      BlockMask block(336, 252, Int4{left, bottom - 4, left + 4, bottom});
+      MarkTailReach(s.previous, block);
+      MarkTailReach(s.current, block);
+      if (block.Cover(1).count == 0) continue;
+      reached += 16;
+      for (int y = bottom - 4; y < bottom; ++y)
+        for (int x = left; x < left + 4; ++x)
+          if (x >= rect.x && x < rect.z && y >= rect.y && y < rect.w)
+            ASSERT_TRUE(Covered(boxes, x, y)) << x << "," << y;
+    }
+  EXPECT_LT(reached * 10, Area(rect) * 6);
 }
 
 TEST(TailChangeBoxes, NoneWithoutADrawnTailAndTheWholeRectangleForValuesThatAreNotFinite) {

@@ -70,8 +70,10 @@ float DistanceToTail(const Frame& f, float x, float y) {
     const float end = std::min(f.nativeTailMeta.x - static_cast<float>(i), 1.0f);
     for (int s = 0; s <= 200; ++s) {
       const float t = end * static_cast<float>(s) / 200, u = 1 - t;
-      const float bx = u * u * u * k0.x + 3 * u * u * t * (k0.x + k0.z * h / 3) + 3 * u * t * t * (k1.x - k1.z * h / 3) + t * t * t * k1.x;
-      const float by = u * u * u * k0.y + 3 * u * u * t * (k0.y + k0.w * h / 3) + 3 * u * t * t * (k1.y - k1.w * h / 3) + t * t * t * k1.y;
+      const float bx = u * u * u * k0.x + 3 * u * u * t * (k0.x + k0.z * h / 3) +
+                       3 * u * t * t * (k1.x - k1.z * h / 3) + t * t * t * k1.x;
+      const float by = u * u * u * k0.y + 3 * u * u * t * (k0.y + k0.w * h / 3) +
+                       3 * u * t * t * (k1.y - k1.w * h / 3) + t * t * t * k1.y;
       best = std::min(best, std::hypot(x - bx, y - by));
     }
   }
@@ -113,11 +115,12 @@ void PrintRegions(unsigned width, const NamedShape& named, const std::vector<Fra
   }
   if (counted == 0 || sampled == 0) return;
   const double c = counted;
-  std::printf("  %-22s %4d tail frames: bounding rectangle %6.0f px (largest %lld), paintable %5.1f %%, "
-              "drawn %6.0f px in %.2f rectangles (%.1f %% of the bounding one)\n",
-              named.name, counted, bounding / c, largest,
-              100.0 * static_cast<double>(reachable) / static_cast<double>(bounding) * c / sampled, drawn / c,
-              rectangles / c, 100.0 * static_cast<double>(drawn) / static_cast<double>(bounding));
+  std::printf(
+      "  %-22s %4d tail frames: bounding rectangle %6.0f px (largest %lld), paintable %5.1f %%, "
+      "drawn %6.0f px in %.2f rectangles (%.1f %% of the bounding one)\n",
+      named.name, counted, bounding / c, largest,
+      100.0 * static_cast<double>(reachable) / static_cast<double>(bounding) * c / sampled, drawn / c, rectangles / c,
+      100.0 * static_cast<double>(drawn) / static_cast<double>(bounding));
 }
 
 double ProcessCpuMicroseconds() {
@@ -176,8 +179,8 @@ HRESULT MeasureCpu(unsigned width, const std::vector<Frame>& frames, const Stage
         const ChangeBoxes boxes = ways[way](frames[n - 1], frames[n]);
         glFinish();
         const double start = ProcessCpuMicroseconds();
-        const HRESULT hr = renderers[way]->RenderFrame(width, height, frames[n], kRenderPartialAllowed, kChangeTailOnly,
-                                                       false, boxes);
+        const HRESULT hr =
+            renderers[way]->RenderFrame(width, height, frames[n], kRenderPartialAllowed, kChangeTailOnly, false, boxes);
         glFinish();
         if (Failed(hr)) return hr;
         if (round == 1) {
@@ -192,8 +195,8 @@ HRESULT MeasureCpu(unsigned width, const std::vector<Frame>& frames, const Stage
     std::sort(v.begin(), v.end());
     double sum = 0;
     for (double x : v) sum += x;
-    std::printf("    %-20s %7.1f us  %7.1f us  (%d composited)\n", names[k], v[v.size() / 2], sum / static_cast<double>(v.size()),
-                composited[k]);
+    std::printf("    %-20s %7.1f us  %7.1f us  (%d composited)\n", names[k], v[v.size() / 2],
+                sum / static_cast<double>(v.size()), composited[k]);
   }
   return S_OK;
 }
@@ -205,9 +208,8 @@ int main(int argc, char** argv) {
   const double seconds = argc > 2 ? std::strtod(argv[2], nullptr) : 60;
   const TailRecording recording = ReadTailRecordingFile(PURRKEY_SOURCE_DIR "/pet/resources/tail-recording.bin");
   UseTailRecording(recording);
-  const NamedShape shapes[] = {{"default shape", 1000, 1000},
-                               {"long thick tail", 1180, 1320},
-                               {"short thin tail", 760, 720}};
+  const NamedShape shapes[] = {
+      {"default shape", 1000, 1000}, {"long thick tail", 1180, 1320}, {"short thin tail", 760, 720}};
   std::printf("%u x %u, %.0f s of tail motion\n", width, width * 3 / 4, seconds);
   StageLayout layout;
   for (const NamedShape& shape : shapes) PrintRegions(width, shape, TailFrames(width, shape, seconds, layout));

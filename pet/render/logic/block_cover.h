@@ -9,8 +9,10 @@
 #include "pet/base/float4.h"
 #include "pet/render/logic/change_boxes.h"
 
-// What one more rectangle costs, in pixels shaded.
-constexpr int kRectanglePixels = 320;
+// What one more rectangle costs, in pixels shaded: its draw (~15 us of CPU on the software
+// rasteriser) and its copy to the window (~120 us, a round trip to the X server each), against
+// ~0.12 us per pixel of the tail composite.
+constexpr int kRectanglePixels = 1100;
 
 class BlockMask {
  public:
@@ -32,7 +34,7 @@ class BlockMask {
   void MarkCells(int c0, int r0, int c1, int r1);  // grid cells, rows from the extent's bottom
 
   int width_, height_;
-  Int4 extent_;  // clamped to the frame
+  Int4 extent_;                                   // clamped to the frame
   int c0_ = 0, r0_ = 0, columns_ = 0, rows_ = 0;  // the grid: block columns from the left, rows from the bottom
   std::vector<unsigned char> marked_;
 };

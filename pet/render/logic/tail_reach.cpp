@@ -36,7 +36,8 @@ struct Curve {
   Point2 At(float t) const {
     const float u = 1.0f - t;
     const float w0 = u * u * u, w1 = 3.0f * u * u * t, w2 = 3.0f * u * t * t, w3 = t * t * t;
-    return {w0 * p[0].x + w1 * p[1].x + w2 * p[2].x + w3 * p[3].x, w0 * p[0].y + w1 * p[1].y + w2 * p[2].y + w3 * p[3].y};
+    return {w0 * p[0].x + w1 * p[1].x + w2 * p[2].x + w3 * p[3].x,
+            w0 * p[0].y + w1 * p[1].y + w2 * p[2].y + w3 * p[3].y};
   }
   // The largest slope |B'(t)|: B' is a quadratic curve on 3 (p[j+1] - p[j]), inside their hull.
   float SlopeBound() const {
@@ -79,7 +80,8 @@ void MarkTailReach(const Frame& frame, BlockMask& mask) {
   if (surfaceGrow < 0.0f || hullGrow < 0.0f) return;
   for (int i = 0; i < 8 && !(drawn < static_cast<float>(i)); ++i) {
     const Float4& hull = frame.nativeTailHulls[i];
-    const Int4 clip = PixelBoxOfStage(frame, hull.x - hullGrow, hull.y - hullGrow, hull.z + hullGrow, hull.w + hullGrow);
+    const Int4 clip =
+        PixelBoxOfStage(frame, hull.x - hullGrow, hull.y - hullGrow, hull.z + hullGrow, hull.w + hullGrow);
     const Curve curve = SegmentCurve(frame, i, kBoneLength[i / 2] * 0.5f);
     // The painters use the centre line up to t = drawn - i only.
     const float end = std::min(drawn - static_cast<float>(i), 1.0f);
