@@ -29,8 +29,8 @@ enum class TailCompositeStep {
 bool ForegroundFits(const TailCompositeState& state, const Frame& frame, const Int4& box);
 
 // Decides a tail-only partial frame with the given dirty rectangle. Arms the composite when the
-// first tail-only frame in a row comes by. A frame with the lids closing or shut composites only
-// where the stored foreground fits, without arming: the blink changes it within a frame.
+// first tail-only frame in a row comes by. A frame with the lids not fully open composites only
+// where the stored foreground fits, without arming: the blink changes the picture within frames.
 TailCompositeStep DecideTailComposite(TailCompositeState& state, const Frame& frame, const Int4& dirty);
 
 // The region the foreground is rendered over: from the dirty rectangle, or a fixed share of the
