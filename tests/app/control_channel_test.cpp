@@ -249,6 +249,11 @@ TEST_F(ControlChannel, TheLaunchedSettingsProgramChangesThePetAndOthersOnlyRead)
 
 TEST_F(ControlChannel, StalledDrippingAndCrowdingClientsNeitherStopFramesNorTheNextClient) {
   StartPet();
+  // The first keys make the pet build the programs its typing frames use, which on a slow machine
+  // holds it for longer than a query waits; the clients below are what is tested, not that.
+  ShellOutput("xdotool key --delay 40 a s d f j k l");
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(SendControlFrame(socket_, Query(control_message::kPetState), kPatientQuery).has_value());
 
   std::atomic<bool> stop = false;
   std::vector<std::thread> clients;
