@@ -23,6 +23,20 @@ using Pixels = std::vector<std::uint8_t>;
 constexpr unsigned kW = 504;
 constexpr unsigned kH = 374;
 
+Pixels LastFrame(PetRenderer& renderer) {
+  Pixels pixels(std::size_t{kW} * kH * 4);
+  EXPECT_EQ(renderer.ReadBackBuffer(pixels.data(), pixels.size()), S_OK);
+  return pixels;
+}
+
+// How many bytes of the two renderers' last frames differ.
+long DifferingBytes(PetRenderer& a, PetRenderer& b) {
+  const Pixels first = LastFrame(a), second = LastFrame(b);
+  long differing = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) differing += first[i] != second[i];
+  return differing;
+}
+
 constexpr const char* kBuildSwitches[] = {"PURRKEY_LAYERS_VALID", "PURRKEY_BAKED_MOUSE_MATCHES", "PURRKEY_NO_TAIL",
                                            "PURRKEY_NO_KEYBOARD",  "PURRKEY_NO_MOUSE",            "PURRKEY_NO_PAWS",
                                            "PURRKEY_NO_RUFF",      "PURRKEY_NO_HEAD"};
@@ -123,14 +137,7 @@ void DrawBoth(PetRenderer& built, PetRenderer& general, const Frame& base, const
       EXPECT_EQ(std::vector<SceneBuild>(report.partBuilds, report.partBuilds + report.partCount), step.partBuilds)
           << step.name;
     }
-    Pixels pixels[2];
-    for (int side = 0; side < 2; ++side) {
-      pixels[side].resize(std::size_t{kW} * kH * 4);
-      EXPECT_EQ((side == 0 ? built : general).ReadBackBuffer(pixels[side].data(), pixels[side].size()), S_OK);
-    }
-    long differing = 0;
-    for (std::size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
-    EXPECT_EQ(differing, 0) << step.name;
+    EXPECT_EQ(DifferingBytes(built, general), 0) << step.name;
     previous = current;
   }
 }
@@ -223,14 +230,7 @@ void DrawAgainstFullFrames(PetRenderer& partial, PetRenderer& full, const Frame&
       EXPECT_EQ(std::vector<SceneBuild>(report.partBuilds, report.partBuilds + report.partCount), step.partBuilds)
           << step.name;
     }
-    Pixels pixels[2];
-    for (int side = 0; side < 2; ++side) {
-      pixels[side].resize(std::size_t{kW} * kH * 4);
-      EXPECT_EQ((side == 0 ? partial : full).ReadBackBuffer(pixels[side].data(), pixels[side].size()), S_OK);
-    }
-    long differing = 0;
-    for (std::size_t i = 0; i < pixels[0].size(); ++i) differing += pixels[0][i] != pixels[1][i];
-    EXPECT_EQ(differing, 0) << step.name;
+    EXPECT_EQ(DifferingBytes(partial, full), 0) << step.name;
     previous = current;
   }
 }
