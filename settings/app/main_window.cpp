@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,6 +41,9 @@ namespace {
 constexpr int kScrollHostPage = 0;
 constexpr int kGalleryPage = 1;
 constexpr int kEditorPage = 2;
+// The first load asks a pet that did not answer again, for up to about ten seconds.
+constexpr int kFirstLoadAttempts = 8;
+constexpr std::chrono::milliseconds kFirstLoadRetry{250};
 
 std::filesystem::path SocketFolder() {
   try {
@@ -211,8 +216,14 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::FirstLoad() {
   if (loaded_ || closing_) return;
-  loaded_ = true;
   const std::uint32_t state = pet_.State();
+  // A pet that answers always says it runs: without that bit the query went unanswered (a pet busy
+  // compiling on a loaded machine), and the page it asked for and its switches are not known yet.
+  if (petProcess_ && (state & pet_state_bit::kRunning) == 0 && ++unansweredFirstLoads_ < kFirstLoadAttempts) {
+    QTimer::singleShot(kFirstLoadRetry, this, &MainWindow::FirstLoad);
+    return;
+  }
+  loaded_ = true;
   gallery_->SetActiveSkin(pet_.ActiveSkin(false));
   petSwitches_->Sync();
   TitleTheme();

@@ -84,6 +84,7 @@ class MainWindow : public QWidget, public WindowContext {
   std::optional<pid_t> petProcess_;
   std::optional<std::pair<QString, QString>> startupWarning_;  // title and message
   bool loaded_ = false;
+  int unansweredFirstLoads_ = 0;  // state queries of the first load the pet left unanswered
   bool closing_ = false;
   bool closeWithoutAsking_ = false;  // the pet has gone or asked, or the session ends the program
   Tab tab_ = Tab::Preferences;

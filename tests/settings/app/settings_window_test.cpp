@@ -132,6 +132,13 @@ TEST_F(SettingsWindowTest, ThePetsStateChoosesTheFirstPageAndItsRequestsSwitchPa
   EXPECT_TRUE(PumpUntil([&] { return window.closing() && !window.isVisible(); }));
 }
 
+TEST_F(SettingsWindowTest, APetTooBusyToAnswerAtFirstStillGetsThePageItAskedFor) {
+  answers_.state = 0;  // what an unanswered query reads
+  QTimer::singleShot(1200, [&] { answers_.state = 0x20 | 0x40 | 0x01; });
+  MainWindow& window = Open();
+  EXPECT_EQ(window.currentTab(), Tab::ShapeEditor);
+}
+
 TEST_F(SettingsWindowTest, ClosesWhenThePetProcessEnds) {
   const std::uint64_t petWindow = UniquePetWindow();
   FakePetProcess pet(RuntimeDirectory() / PetControlSocketName(petWindow), 0x20);
