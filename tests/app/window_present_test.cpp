@@ -25,6 +25,16 @@ namespace {
 constexpr int kW = 336;
 constexpr int kH = 250;
 
+// Waits up to `patience` for the window to show `expected`, then expects every pixel to match.
+void ExpectWindowShows(const std::string& window, const WindowPixels& expected, std::chrono::milliseconds patience) {
+  WindowPixels shown;
+  PumpUntil([&] { return (shown = ReadWindowPixels(window)) == expected; }, patience);
+  ASSERT_EQ(shown.rgb.size(), expected.rgb.size());
+  long differing = 0;
+  for (std::size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != expected.rgb[i];
+  EXPECT_EQ(differing, 0);
+}
+
 // A solid red rectangle over the frame, moved by the test between presents.
 class BoxLayer : public PresentLayer {
  public:
@@ -86,13 +96,7 @@ class WindowPresent : public ::testing::Test {
   }
 
   void ExpectWindowShows(const WindowPixels& expected) {
-    const std::string id = std::to_string(window_.winId());
-    WindowPixels shown;
-    PumpUntil([&] { return (shown = ReadWindowPixels(id)) == expected; }, std::chrono::seconds(3));
-    ASSERT_EQ(shown.rgb.size(), expected.rgb.size());
-    long differing = 0;
-    for (std::size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != expected.rgb[i];
-    EXPECT_EQ(differing, 0);
+    ::ExpectWindowShows(std::to_string(window_.winId()), expected, std::chrono::seconds(3));
   }
 
   QWindow window_;
@@ -199,13 +203,9 @@ TEST(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
     // The copying path is the reference: its window is its frame with the label box over it.
     const std::string copyingId = std::to_string(copying.window.winId());
     const std::string drawingId = std::to_string(drawing.window.winId());
-    WindowPixels reference, shown;
+    WindowPixels reference;
     ASSERT_TRUE(PumpUntil([&] { return !(reference = ReadWindowPixels(copyingId)).rgb.empty(); }));
-    PumpUntil([&] { return (shown = ReadWindowPixels(drawingId)) == reference; }, std::chrono::seconds(3));
-    ASSERT_EQ(shown.rgb.size(), reference.rgb.size());
-    long differing = 0;
-    for (std::size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != reference.rgb[i];
-    EXPECT_EQ(differing, 0);
+    ExpectWindowShows(drawingId, reference, std::chrono::seconds(3));
   };
   auto step = [&](const Frame& next, bool full = false) {
     drawing.Render(frame, next, full);
@@ -361,12 +361,7 @@ TEST_P(ExposedPetWindow, ShowsItsFrameAgainAfterBeingCoveredOrMappedAgain) {
       return settled;
     }));
     c.loseContent();
-    WindowPixels shown;
-    PumpUntil([&] { return (shown = ReadWindowPixels(id)) == before; }, std::chrono::seconds(10));
-    ASSERT_EQ(shown.rgb.size(), before.rgb.size());
-    long differing = 0;
-    for (std::size_t i = 0; i < shown.rgb.size(); ++i) differing += shown.rgb[i] != before.rgb[i];
-    EXPECT_EQ(differing, 0);
+    ExpectWindowShows(id, before, std::chrono::seconds(10));
   }
 }
 
