@@ -29,6 +29,7 @@ bool BlockOpaque(ivec2 at, float alpha) {
 }
 
 void main() {
+  TranslateOnce();
   ivec2 at = ivec2(gl_FragCoord.xy);
   vec4 fg = texelFetch(foregroundLayer, at, 0);
   if (BlockOpaque(at, fg.a)) {
