@@ -57,10 +57,21 @@ bool DisplayAvailable() {
   return true;
 }
 
+namespace {
+
+// The pointer is read for every frame: on a connection of its own its reply wakes only the thread
+// that asks, not Qt's X event reader thread as well. Qt's connection where none can be opened.
+Display* PointerDisplay(Display* qt) {
+  static Display* const own = XOpenDisplay(DisplayString(qt));
+  return own != nullptr ? own : qt;
+}
+
+}  // namespace
+
 std::optional<QPoint> PointerPosition() {
   auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  Display* display = x11 != nullptr ? x11->display() : nullptr;
-  if (display == nullptr) return std::nullopt;
+  if (x11 == nullptr || x11->display() == nullptr) return std::nullopt;
+  Display* display = PointerDisplay(x11->display());
   Window root = 0, child = 0;
   int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
   unsigned mask = 0;
