@@ -102,4 +102,13 @@ int CurveSteps() { return resolution.x <= 504.0 ? 2 : 4; }
 // Pixel centre with the origin at the top-left of the window (frame and foreground targets).
 // Bake passes use gl_FragCoord.xy directly as the layer texel.
 vec2 PixelTopLeft() { return vec2(gl_FragCoord.x, resolution.y - gl_FragCoord.y); }
+
+// A software rasteriser translates a pixel shader that never discards twice, the second time for
+// the tiles a draw covers whole; one that may discard it translates once, for every tile, in about
+// half the time and memory (a first start with an empty shader cache waits for these
+// translations). Called first in main. The pass index is never negative: nothing is discarded, and
+// every pixel is computed and stored as without it.
+void TranslateOnce() {
+  if (nativeStage.x < 0) discard;
+}
 #endif

@@ -27,6 +27,7 @@ vec4 BakeTexel(int layer, ivec2 texel) {
 }
 
 void main() {
+  TranslateOnce();
   vec4 colour = BakeTexel(nativeStage.x, ivec2(gl_FragCoord.xy));
   fragColor = colour.a <= 0.00001 ? vec4(0.0) : colour;
 }

@@ -108,6 +108,7 @@ vec4 ScenePixel(vec2 px) {
 #ifdef PURRKEY_BAKE_BODY
 // The body layer: the body's distance and fill colour at every pixel, as the scene computes them.
 void main() {
+  TranslateOnce();
   vec2 q = StageFromPixel(PixelTopLeft());
   float p = StagePixelSize();
   int steps = CurveSteps();
@@ -116,6 +117,7 @@ void main() {
 }
 #else
 void main() {
+  TranslateOnce();
   vec4 colour = ScenePixel(PixelTopLeft());
   fragColor = colour.a <= 0.00001 ? vec4(0.0) : colour;
 }
