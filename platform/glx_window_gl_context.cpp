@@ -60,43 +60,41 @@ GLXFBConfig PbufferConfig(Display* display, int screen) {
   return config;
 }
 
-// Made and made current by the thread that uses it, like the window's context's, on the same X
-// connection (Xlib serialises the threads' requests on it).
+// Made and made current by the thread that uses it, like the window's context, on the same X
+// connection (Xlib serialises the threads' requests on it). The pbuffer it is current on is made
+// and destroyed by the window's thread, as the window's drawable is: Mesa's GLX client keeps the
+// connection's drawables in a table it does not lock.
 class GlxSharedContext : public GlSharedContext {
  public:
-  GlxSharedContext(Display* display, GLXFBConfig config, GLXContext share)
-      : display_(display), config_(config), share_(share) {}
-  ~GlxSharedContext() override { Destroy(); }
+  GlxSharedContext(Display* display, GLXFBConfig config, GLXPbuffer pbuffer, GLXContext share)
+      : display_(display), config_(config), pbuffer_(pbuffer), share_(share) {}
+  ~GlxSharedContext() override {
+    DestroyContext();
+    glXDestroyPbuffer(display_, pbuffer_);
+  }
 
   HRESULT MakeCurrent() override {
-    if (context_ == nullptr) {
-      context_ = glXCreateContextAttribsARB(display_, config_, share_, True, kCoreProfile);
-      if (context_ == nullptr) return E_FAIL;
-      const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
-      pbuffer_ = glXCreatePbuffer(display_, config_, size);
-    }
-    if (pbuffer_ != 0 && glXMakeContextCurrent(display_, pbuffer_, pbuffer_, context_)) return S_OK;
-    Destroy();
+    if (context_ == nullptr) context_ = glXCreateContextAttribsARB(display_, config_, share_, True, kCoreProfile);
+    if (context_ != nullptr && glXMakeContextCurrent(display_, pbuffer_, pbuffer_, context_)) return S_OK;
+    DestroyContext();
     return E_FAIL;
   }
   void Close() override {
     glXMakeContextCurrent(display_, None, None, nullptr);
-    Destroy();
+    DestroyContext();
   }
 
  private:
-  void Destroy() {
+  void DestroyContext() {
     if (context_ != nullptr) glXDestroyContext(display_, context_);
-    if (pbuffer_ != 0) glXDestroyPbuffer(display_, pbuffer_);
     context_ = nullptr;
-    pbuffer_ = 0;
   }
 
   Display* display_;
   GLXFBConfig config_;
+  GLXPbuffer pbuffer_;  // never drawn to: the context only needs a drawable to be current
   GLXContext share_;
   GLXContext context_ = nullptr;
-  GLXPbuffer pbuffer_ = 0;
 };
 
 class GlxWindowGlContext : public WindowGlContext {
@@ -132,7 +130,10 @@ class GlxWindowGlContext : public WindowGlContext {
   HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& shared) override {
     const GLXFBConfig config = PbufferConfig(display_, screen_);
     if (config == nullptr) return E_FAIL;
-    shared = std::make_unique<GlxSharedContext>(display_, config, context_);
+    const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+    const GLXPbuffer pbuffer = glXCreatePbuffer(display_, config, size);
+    if (pbuffer == 0) return E_FAIL;
+    shared = std::make_unique<GlxSharedContext>(display_, config, pbuffer, context_);
     return S_OK;
   }
 
