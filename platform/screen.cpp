@@ -29,6 +29,26 @@ std::int64_t DistanceSquared(const QRect& rect, const QPoint& point) {
   return dx * dx + dy * dy;
 }
 
+Display* QtDisplay() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->display() : nullptr;
+}
+
+// The pointer is asked for in every frame. An answer on Qt's connection wakes Qt's X event
+// thread, which reads it and hands it over to the asking thread; on a connection of its own,
+// which only the asking thread reads, it arrives without that. Qt's connection when no other
+// can be opened.
+Display* PointerDisplay() {
+  static Display* own = nullptr;
+  static bool opened = false;
+  Display* qt = QtDisplay();
+  if (!opened && qt != nullptr) {
+    opened = true;
+    own = XOpenDisplay(DisplayString(qt));
+  }
+  return own != nullptr ? own : qt;
+}
+
 }  // namespace
 
 QRect LogicalToDevice(const QRect& logical, const QScreen* screen) {
@@ -58,8 +78,7 @@ bool DisplayAvailable() {
 }
 
 std::optional<QPoint> PointerPosition() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  Display* display = x11 != nullptr ? x11->display() : nullptr;
+  Display* display = PointerDisplay();
   if (display == nullptr) return std::nullopt;
   Window root = 0, child = 0;
   int rootX = 0, rootY = 0, windowX = 0, windowY = 0;

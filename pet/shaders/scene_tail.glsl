@@ -1,5 +1,5 @@
-// The tail, from the knots of the frame: the same distances, rings, shading and outline as the tail
-// composite, so a composited frame matches a fully drawn one.
+// The tail, from the knots of the frame. The tail composite (213) paints it with this same
+// function, so a composited frame matches a fully drawn one.
 
 const float kBoneLength[4] = float[4](235.0, 101.0, 56.0, 51.5);
 const float kBoneStart[4] = float[4](0.0, 235.0, 336.0, 392.0);

@@ -1,5 +1,5 @@
 // Global input on a real X server: raw events from keys typed elsewhere, deselection, the key
-// state the sweep reads, and key characters of the server's layout.
+// state the sweep reads, key characters of the server's layout, and where the pointer is.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -11,6 +11,7 @@
 
 #include "pet/behaviour/key_codes.h"
 #include "pet/behaviour/key_label.h"
+#include "platform/screen.h"
 #include "platform/x11_input.h"
 #include "platform/xkb_layout.h"
 
@@ -127,6 +128,15 @@ TEST_F(RawInputTest, LabelsFollowTheServerLayout) {
   for (const Case& c : french)
     EXPECT_EQ(KeyLabel(c.key, c.shift, *layout), c.label ? c.label - 33 : -1) << c.key;
   RunTool("setxkbmap", {"us"});
+}
+
+TEST(PointerPositionTest, FollowsThePointerMovedByAnotherClient) {
+  App();
+  const QPoint points[] = {{123, 45}, {7, 300}, {123, 45}, {0, 0}};
+  for (const QPoint& point : points) {
+    RunTool("xdotool", {"mousemove", QString::number(point.x()), QString::number(point.y())});
+    EXPECT_EQ(PointerPosition(), std::optional<QPoint>(point)) << point.x() << "," << point.y();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // Frames shaded only inside their change boxes against a full redraw of the same frame, with the
-// real scene shaders: a blink, a blink while the tail moves, a paw striking a key while the head
-// turns towards it, a click on the computer mouse.
+// real scene shaders: a blink, a blink while the tail moves, whole blinks of eyes of every kind,
+// size and spacing, a paw striking a key while the head turns towards it, a click on the computer
+// mouse.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "pet/render/logic/change_boxes.h"
@@ -102,4 +105,74 @@ TEST_F(PartialBoxes, AClickShadesTheComputerMouseAndThePawOnIt) {
   ExpectSameAsFullRedraw(click, -1);
 }
 
+// Whole blinks, each frame shaded only in the eyes' box, against full redraws: the box must hold
+// every pixel the lids change for round and almond eyes with and without lashes, the smallest and
+// largest eyes at either spacing, small and large heads, in two window sizes, and with the lids
+// relaxed (no paw on the mouse) or wide open.
+TEST(EyeBoxes, HoldEveryPixelAWholeBlinkChanges) {
+  struct Case {
+    const char* name;
+    unsigned width, height;
+    std::function<void(Frame&)> shape;
+  };
+  const auto eyes = [](float size, float spacing) {
+    return [=](Frame& f) {
+      f.nativeShape[1].x = size;
+      f.nativeShape[1].z = spacing;
+    };
+  };
+  const auto roundWithoutLashes = [](Frame& f) {
+    f.nativeShape[4].z = 0;  // round, not almond
+    f.nativeShape[4].w = 0;  // round pupils
+    f.nativeShape[5].x = 0;  // no lashes
+  };
+  const Case cases[] = {
+      {"almond eyes with lashes", 504, 374, [](Frame&) {}},
+      {"round eyes without lashes", 504, 374, roundWithoutLashes},
+      {"largest eyes far apart", 504, 374, eyes(1.12f, 0.4f)},
+      {"largest eyes close together", 504, 374, eyes(1.12f, 0.24f)},
+      {"smallest round eyes close together", 504, 374,
+       [&](Frame& f) {
+         eyes(0.88f, 0.24f)(f);
+         roundWithoutLashes(f);
+       }},
+      {"large head", 504, 374, [](Frame& f) { f.nativeShape[0].x = 1.25f; }},
+      {"small head, small window", 336, 252, [](Frame& f) { f.nativeShape[0].x = 0.75f; }},
+      {"largest eyes, small window", 336, 252, eyes(1.12f, 0.4f)},
+  };
+  const float lids[] = {0.2f, 0.45f, 0.7f, 0.95f, 1.0f, 0.8f, 0.55f, 0.3f, 0.0f};
+  std::unique_ptr<PetRenderer> renderer, full;
+  ASSERT_EQ(MakeHeadlessRenderer(renderer), S_OK);
+  ASSERT_EQ(MakeHeadlessRenderer(full), S_OK);
+  for (const Case& c : cases) {
+    for (const bool pawOnMouse : {false, true}) {
+      const std::string name = std::string(c.name) + (pawOnMouse ? ", paw on the mouse" : "");
+      StageLayout layout;
+      Frame previous = PoseAt(static_cast<int>(c.width), static_cast<int>(c.height), layout);
+      c.shape(previous);
+      previous.desktopGaze = Float4{0.5f, 0.5f, 1, 0};
+      previous.eyeCursor = Float4{0.5f, 0.5f, 1, 0};
+      if (pawOnMouse) previous.feedback[kSlotMousePaw].w = 1;  // attention: the lids open wide
+      ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
+      ASSERT_EQ(full->SetStageLayout(layout, false), S_OK);
+      ASSERT_EQ(renderer->RenderFrame(previous, previous, true, true), S_OK) << name;
+      for (const float lid : lids) {
+        Frame current = previous;
+        current.clockInput.z = lid;
+        ASSERT_EQ(renderer->RenderFrame(previous, current, false, true), S_OK) << name;
+        EXPECT_TRUE(renderer->lastFrame().partial && renderer->lastFrame().boxCount == 1) << name << ", lid " << lid;
+        ASSERT_EQ(full->RenderFrame(c.width, c.height, current, kRenderAndPresent, 0, false), S_OK) << name;
+        Pixels partial(std::size_t{c.width} * c.height * 4), whole(partial.size());
+        ASSERT_EQ(renderer->ReadBackBuffer(partial.data(), partial.size()), S_OK);
+        ASSERT_EQ(full->ReadBackBuffer(whole.data(), whole.size()), S_OK);
+        long differing = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) differing += partial[i] != whole[i];
+        EXPECT_EQ(differing, 0) << name << ", lid " << lid;
+        previous = current;
+      }
+    }
+  }
+}
+
 }  // namespace
+

@@ -117,26 +117,42 @@ TEST_F(ProgramShaderFrames, TheTailCompositeMatchesTheFullScene) {
   }
   ASSERT_LT(t, 260) << "the recording sways within its first minutes";
 
-  FullRender(frames[0]);
-  for (int i = 1; i < 3; ++i) {
-    // Each frame's tail box must cover where the tail was and is.
-    ASSERT_EQ(renderer_->RenderFrame(kW, kH, frames[i], kRenderPartialAllowed, kChangeTailOnly, false), S_OK);
-  }
-  ASSERT_TRUE(renderer_->lastFrame().composited);
-  const Int4 dirty = renderer_->lastFrame().dirty;
-  const std::vector<std::uint8_t> composite = Pixels(*renderer_);
-  const std::vector<std::uint8_t> full = FullRender(frames[2]);
-  EXPECT_LE(MaxDifference(composite, full, dirty, true), 24);
-  if (const char* keep = std::getenv("PURRKEY_KEEP_RENDERS")) {
-    std::vector<std::uint8_t> rgba(composite.size());
-    for (size_t i = 0; i < composite.size(); i += 4) {
-      rgba[i] = composite[i + 2];
-      rgba[i + 1] = composite[i + 1];
-      rgba[i + 2] = composite[i];
-      rgba[i + 3] = 255;
+  struct Case {
+    const char* name;
+    void (*change)(Frame&);
+  };
+  const Case cases[] = {
+      {"recorded", [](Frame&) {}},
+      // the curve's slope is 0 there: the tail stops at the knot and turns
+      {"knot-without-tangent", [](Frame& f) { f.nativeTailKnots[4].z = f.nativeTailKnots[4].w = 0; }},
+  };
+  for (const Case& c : cases) {
+    Frame changed[3];
+    for (int i = 0; i < 3; ++i) {
+      changed[i] = frames[i];
+      c.change(changed[i]);
     }
-    WritePngRgba(std::string(keep) + "/composite.png", kW, kH, rgba.data());
-    renderer_->SaveFramePng(std::string(keep) + "/full.png");
+    FullRender(changed[0]);
+    for (int i = 1; i < 3; ++i) {
+      // Each frame's tail box must cover where the tail was and is.
+      ASSERT_EQ(renderer_->RenderFrame(kW, kH, changed[i], kRenderPartialAllowed, kChangeTailOnly, false), S_OK);
+    }
+    ASSERT_TRUE(renderer_->lastFrame().composited) << c.name;
+    const Int4 dirty = renderer_->lastFrame().dirty;
+    const std::vector<std::uint8_t> composite = Pixels(*renderer_);
+    const std::vector<std::uint8_t> full = FullRender(changed[2]);
+    EXPECT_EQ(MaxDifference(composite, full, dirty, true), 0) << c.name;
+    if (const char* keep = std::getenv("PURRKEY_KEEP_RENDERS")) {
+      std::vector<std::uint8_t> rgba(composite.size());
+      for (size_t i = 0; i < composite.size(); i += 4) {
+        rgba[i] = composite[i + 2];
+        rgba[i + 1] = composite[i + 1];
+        rgba[i + 2] = composite[i];
+        rgba[i + 3] = 255;
+      }
+      WritePngRgba(std::string(keep) + "/composite-" + c.name + ".png", kW, kH, rgba.data());
+      renderer_->SaveFramePng(std::string(keep) + "/full-" + c.name + ".png");
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 // old and new pose can reach, not in the tail's one bounding rectangle. Here a renderer drawing
 // runs of such frames as the frame loop does (previous and current block, nothing else in between,
 // so a pixel left out wrongly stays wrong) is compared after every frame, byte for byte, with a
-// renderer drawing the same frames in the tail's bounding rectangle and, for the classic cat, with
-// one drawing each frame in full, also while it blinks (the eyes' box and the tail's rectangles):
+// renderer drawing the same frames in the tail's bounding rectangle and with one drawing each frame
+// in full, also while it blinks (the eyes' box and the tail's rectangles):
 // the recorded sway at the tail's own pacing and at faster steps, and a wider and faster sway with
 // a tail growing and shrinking (the recording with its knots' moves magnified), over the body and
 // the ground shadow, for the default shape, a long thick and a short thin tail, skins with coat
@@ -154,11 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"default_shape_large_window_fast", 504, 378, 1.0f, 1.0f, nullptr, 3.0, 0.2, 24, false},
         Case{"long_thick_tail_fast_blinking", 336, 252, 1.18f, 1.32f, nullptr, 7.0, 1.5, 24, true, 1, true},
         Case{"short_thin_tail_tail_pacing", 504, 378, 0.76f, 0.72f, nullptr, 11.0, 0.0, 30, true, 1, false, false},
-        Case{"coat_panels_long_thick_tail", 336, 252, 1.18f, 1.32f, "siamese/siamese-seal.xml", 17.0, 0.1, 24, false},
-        Case{"tail_markings", 504, 378, 1.0f, 1.0f, "bengal/bengal-gold.xml", 23.0, 0.0, 30, false},
+        Case{"coat_panels_long_thick_tail", 336, 252, 1.18f, 1.32f, "siamese/siamese-seal.xml", 17.0, 0.1, 24, true},
+        Case{"tail_markings", 504, 378, 1.0f, 1.0f, "bengal/bengal-gold.xml", 23.0, 0.0, 30, true},
         Case{"wide_sway_growing_blinking", 336, 252, 1.0f, 1.0f, nullptr, 5.0, 0.0, 40, true, 6, true, false},
         Case{"wide_fast_sway_long_thick_tail", 504, 378, 1.18f, 1.32f, nullptr, 29.0, 0.5, 30, true, 20},
-        Case{"wide_sway_tail_markings", 336, 252, 1.0f, 1.0f, "bengal/bengal-gold.xml", 41.0, 0.0, 30, false, 6, false,
+        Case{"wide_sway_tail_markings_blinking", 336, 252, 1.0f, 1.0f, "bengal/bengal-gold.xml", 41.0, 0.0, 30, true, 6, true,
              false}),
     [](const auto& info) { return std::string(info.param.name); });
 

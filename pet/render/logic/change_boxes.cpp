@@ -132,18 +132,39 @@ long long ChangeBoxes::Area() const {
   return area;
 }
 
+namespace {
+
+// How far from an eye's centre, in head units, a change of its lids can alter a pixel. The lids
+// only move the outline band (3.6 head units) and the open part inside it, both bounded by the
+// eye's ellipse at its full radii (the lower rim only rises), and the two lashes at the outer
+// corner, which stay within their control points' bounds; each plus the smooth edge of the
+// painter's coverage (0.7 pixels). The approximate ellipse distance is exact on the axes and
+// larger elsewhere, so the painter's threshold is met within a box of the radii plus it. Never
+// beyond the painter's own early-out at the radii plus 30.
+Point2 LidReach(const Frame& frame, const HeadPlacement& head, float eyeSize) {
+  const float rx = 41.0f * eyeSize, ry = 45.0f * eyeSize;
+  const float edge = 0.7f / (1.2f * std::fabs(frame.nativeCamera.x)) / head.scale;
+  float x = rx + 3.6f + edge, y = ry + 3.6f + edge;
+  if (frame.nativeShape[5].x > 0.5f) {
+    x = std::max(x, 0.9f * rx + 17.0f + 2.4f + edge);
+    y = std::max(y, 0.72f * ry + 16.0f + 2.4f + edge);
+  }
+  return {std::min(x, rx + 30.0f), std::min(y, ry + 30.0f)};
+}
+
+}  // namespace
+
 Int4 EyesBox(const Frame& frame) {
   const Float4* s = frame.nativeShape;
   const HeadPlacement head = HeadOf(frame);
   const float eyeSize = std::clamp(s[1].x, 0.88f, 1.12f);
   const float spacing = std::clamp(s[1].z, 0.24f, 0.4f);
-  // The eye painter draws nothing farther than its radii plus 30 head units from the eye's centre.
-  const float reachX = 41.0f * eyeSize + 30.0f, reachY = 45.0f * eyeSize + 30.0f;
+  const Point2 reach = LidReach(frame, head, eyeSize);
   PixelBounds bounds;
   for (float side : {-1.0f, 1.0f}) {
     const float cx = side * 252.0f * spacing + head.face.x, cy = 12.0f + head.face.y;
-    for (float dx : {-reachX, reachX})
-      for (float dy : {-reachY, reachY})
+    for (float dx : {-reach.x, reach.x})
+      for (float dy : {-reach.y, reach.y})
         bounds.Add(StageToPixel(frame, StageToCamera(StageOfHead(head, {cx + dx, cy + dy}))));
   }
   return PixelBox(frame, bounds);

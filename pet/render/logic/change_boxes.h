@@ -18,7 +18,8 @@ struct ChangeBoxes {
   long long Area() const;
 };
 
-// Both eyes with their lids, where a blink draws (left, top, right, bottom, clamped to the window).
+// Both eyes with their lids: where a blink can change a pixel (left, top, right, bottom, clamped to
+// the window).
 Int4 EyesBox(const Frame& frame);
 
 // The boxes for a frame that was not forced to a full redraw. None when the change reaches the
