@@ -93,6 +93,8 @@ void StartAndRun(PetApp& app, const PetCommandLine& commandLine) {
     app.preferences = LoadPreferences();
     shape = ChoosePreferredSkin(app);
     app.showListener = ListenForShowRequests(PetEventsTo(app));
+  } else if (TraitsOf(app.mode).verification && !commandLine.extra.empty()) {
+    shape = ChooseSkinToVerify(app, commandLine.extra);
   }
   const bool windowed = !TraitsOf(app.mode).offscreen;
   if (windowed) CreatePetWindow(app);

@@ -4,6 +4,7 @@
 
 #include "pet/app/pet_app.h"
 #include "pet/app/window_placement.h"
+#include "pet/base/hresult.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/render/pet_state.h"
 #include "pet/render/skin_resources.h"
@@ -52,6 +53,17 @@ Shape ChoosePreferredSkin(PetApp& app) {
   const Skin& record = FindSkin(catalogue, app.preferences.skin);
   app.activeSkin = record;
   return AdoptSkin(app.preferences, record);
+}
+
+Shape ChooseSkinToVerify(PetApp& app, const std::string& id) {
+  SkinSet catalogue;
+  QtXmlReader reader;
+  LoadSkinSet(catalogue, DefaultSkinFolders(), reader);
+  const std::u16string wanted(id.begin(), id.end());
+  const Skin& record = FindSkin(catalogue, wanted);
+  if (!IsValidSkinId(wanted) || record.id != wanted) ThrowHResult(E_INVALIDARG);
+  app.activeSkin = record;
+  return record.shape;
 }
 
 void ApplyActiveSkin(PetApp& app) { ApplyStartupSkin(app.activeSkin, *app.skinHost); }

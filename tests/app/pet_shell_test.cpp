@@ -26,6 +26,7 @@ TEST(PetModes, FailuresEndWithExitCodeOneAndTheReportTheOutputFolderAllows) {
       {"a mode prefix is not the mode", {"--verify-", "OUT"}, "Purrkey 0x80070057"},
       {"unknown mode without output folder", {"--bogus"}, nullptr},
       {"verify needs an output folder", {"--verify", ""}, nullptr},
+      {"verify with a skin the catalogue does not hold", {"--verify", "OUT", "no-such-skin"}, "Purrkey 0x80070057"},
   };
   for (const Case& c : cases) {
     const PetFolders folders = FreshPetFolders("modes");

@@ -46,6 +46,25 @@ TEST(ReplayModes, VerifyWritesPicturesAndPassesItsChecks) {
   EXPECT_FALSE(std::filesystem::exists(out / "error.txt"));
 }
 
+// With a skin id the pictures and checks are of that skin: a skin whose tail has markings here.
+TEST(ReplayModes, VerifyChecksTheSkinItIsGiven) {
+  const std::filesystem::path out = FreshFolder("verify-skin");
+  const ProcessResult result = RunProcess(kPet, {"--verify", out.string(), "bengal-gold"});
+  ASSERT_EQ(result.exitCode, 0) << ReadWholeFile(out / "error.txt");
+  const std::vector<std::string> results = Lines(ReadWholeFile(out / "results.txt"));
+  ASSERT_FALSE(results.empty());
+  for (const std::string& line : results) EXPECT_EQ(line.rfind("PASS ", 0), 0u) << line;
+  // the skin's golden fur (#d9a24e, shaded), where the classic cat is grey-blue
+  const QImage picture(QString::fromStdString((out / "reference-504x374.png").string()));
+  int golden = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      golden += std::abs(c.red() - 0xd9) < 30 && std::abs(c.green() - 0xa2) < 30 && std::abs(c.blue() - 0x4e) < 30;
+    }
+  EXPECT_GT(golden, picture.width() * picture.height() / 20);
+}
+
 TEST(ReplayModes, VerifyRenderWritesPicturesWithoutChecks) {
   const std::filesystem::path out = FreshFolder("verify-render");
   const ProcessResult result = RunProcess(kPet, {"--verify-render", out.string()});
