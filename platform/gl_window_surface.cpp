@@ -1,17 +1,20 @@
 #include "platform/gl_window_surface.h"
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QWindow>
 #include <cmath>
 
 #include "platform/glx_sub_buffer.h"
+#include "platform/glx_window_gl_context.h"
+#include "platform/qt_window_gl_context.h"
 
 GlWindowSurface::GlWindowSurface(QWindow* window, bool windowMode) : window_(window), windowMode_(windowMode) {}
 
-HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_ptr<GlSurface>& surface) {
+HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_ptr<GlSurface>& surface,
+                                Connection connection) {
   if (window == nullptr) return E_INVALIDARG;
+  // The format picks the window's visual (a 32-bit one with alpha in composition mode) whichever
+  // connection draws to it.
   QSurfaceFormat format;
   format.setRenderableType(QSurfaceFormat::OpenGL);
   format.setVersion(3, 3);
@@ -26,30 +29,28 @@ HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_pt
   format.setSwapInterval(1);
   window->setSurfaceType(QSurface::OpenGLSurface);
   window->setFormat(format);
+  window->create();
 
   std::unique_ptr<GlWindowSurface> result(new GlWindowSurface(window, windowMode));
-  result->context_ = std::make_unique<QOpenGLContext>();
-  result->context_->setFormat(format);
-  if (!result->context_->create()) return E_FAIL;
-  const QSurfaceFormat actual = result->context_->format();
-  if (actual.majorVersion() * 10 + actual.minorVersion() < 33) return E_FAIL;
+  if (connection != Connection::kOwnOrQt ||
+      Failed(CreateGlxWindowGlContext(window->winId(), !windowMode, result->context_))) {
+    const HRESULT hr = CreateQtWindowGlContext(format, result->context_);
+    if (Failed(hr)) return hr;
+  }
   HRESULT hr = result->MakeCurrent();
   if (Failed(hr)) return hr;
-  // Qt draws through GLX or EGL, whichever its X11 integration chose; only GLX copies parts.
+  // Only GLX copies parts; Qt draws through GLX or EGL, whichever its X11 integration chose.
   result->copySubBuffer_ = CurrentGlxCopiesSubBuffers();
-  result->eightBitChannels_ = actual.redBufferSize() == 8 && actual.greenBufferSize() == 8 &&
-                              actual.blueBufferSize() == 8 && actual.alphaBufferSize() == 8;
+  result->eightBitChannels_ = result->context_->EightBitChannels();
   surface = std::move(result);
   return S_OK;
 }
 
-GlWindowSurface::~GlWindowSurface() {
-  if (context_ != nullptr) context_->doneCurrent();
-}
+GlWindowSurface::~GlWindowSurface() = default;
 
 HRESULT GlWindowSurface::MakeCurrent() {
   if (!window_->handle()) window_->create();
-  return context_->makeCurrent(window_) ? S_OK : E_FAIL;
+  return context_->MakeCurrent(window_);
 }
 
 void GlWindowSurface::DrawableSize(int& width, int& height) const {
@@ -58,13 +59,13 @@ void GlWindowSurface::DrawableSize(int& width, int& height) const {
   height = static_cast<int>(std::lround(window_->height() * ratio));
 }
 
-unsigned GlWindowSurface::DrawFramebuffer() const { return context_->defaultFramebufferObject(); }
+unsigned GlWindowSurface::DrawFramebuffer() const { return context_->DrawFramebuffer(); }
 
-// QOpenGLContext has no damage-region swap; the whole frame is redrawn from the back buffer on
+// Neither context has a damage-region swap; the whole frame is redrawn from the back buffer on
 // every present, so swapping without the hint shows the same picture.
 HRESULT GlWindowSurface::SwapBuffers(const Int4*) {
   if (!window_->isExposed()) return S_FALSE;
-  context_->swapBuffers(window_);
+  context_->SwapBuffers(window_);
   return S_OK;
 }
 
@@ -78,47 +79,6 @@ HRESULT GlWindowSurface::PresentRegions(const Int4* rects, int count) {
   return CopySubBuffers(rects, count, height);
 }
 
-namespace {
-
-// Qt lets a context be made current only on the thread it belongs to, so the context is made,
-// used and destroyed by the thread that uses it (which also keeps its creation off the window's
-// thread). The offscreen surface it is current on belongs to the window's thread, which makes it.
-class WindowSharedContext : public GlSharedContext {
- public:
-  WindowSharedContext(QOpenGLContext* share, std::unique_ptr<QOffscreenSurface> surface)
-      : share_(share), surface_(std::move(surface)) {}
-  HRESULT MakeCurrent() override {
-    if (context_ == nullptr) {
-      context_ = std::make_unique<QOpenGLContext>();
-      context_->setFormat(share_->format());
-      context_->setShareContext(share_);
-      if (!context_->create() || !context_->shareContext()) {
-        context_.reset();
-        return E_FAIL;
-      }
-    }
-    if (context_->makeCurrent(surface_.get())) return S_OK;
-    context_.reset();
-    return E_FAIL;
-  }
-  void Close() override {
-    context_->doneCurrent();
-    context_.reset();
-  }
-
- private:
-  QOpenGLContext* share_;
-  std::unique_ptr<QOffscreenSurface> surface_;  // never drawn to: the context only needs one to be current
-  std::unique_ptr<QOpenGLContext> context_;
-};
-
-}  // namespace
-
 HRESULT GlWindowSurface::CreateSharedContext(std::unique_ptr<GlSharedContext>& shared) {
-  auto surface = std::make_unique<QOffscreenSurface>();
-  surface->setFormat(context_->format());
-  surface->create();
-  if (!surface->isValid()) return E_FAIL;
-  shared = std::make_unique<WindowSharedContext>(context_.get(), std::move(surface));
-  return S_OK;
+  return context_->CreateSharedContext(shared);
 }

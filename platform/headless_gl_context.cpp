@@ -5,6 +5,9 @@
 #include <QOpenGLContext>
 #include <atomic>
 
+// GLX (and with it Xlib) last: its macros clash with Qt names.
+#include <epoxy/glx.h>
+
 namespace {
 
 // EGL displays are shared by the whole process: eglInitialize counts nothing, and one
@@ -81,6 +84,8 @@ HeadlessGlContext::~HeadlessGlContext() {
 
 HeadlessContextScope::HeadlessContextScope() {
   if (QOpenGLContext* window = QOpenGLContext::currentContext()) window->doneCurrent();
+  // The window's context on the pet's own X connection, which Qt does not know of.
+  if (glXGetCurrentContext() != nullptr) glXMakeContextCurrent(glXGetCurrentDisplay(), None, None, nullptr);
 }
 
 HeadlessContextScope::~HeadlessContextScope() {

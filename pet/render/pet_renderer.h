@@ -168,8 +168,8 @@ class PetRenderer : public FrameRenderer {
   // frame: the block the bakes draw from (uploaded).
   HRESULT RunBakes(bool full, const Frame& frame);
   HRESULT EnsureBakeTargets(bool full);
-  // Before a full bake run: links the body bake's and the scene's programs this frame will need
-  // on other threads while the bakes draw (pet_renderer_preparation.cpp).
+  // Before a full bake run: links the bake, body bake and scene programs this frame will need on
+  // other threads while the bakes draw (pet_renderer_preparation.cpp).
   void PrepareBakedFrame(const Frame& frame, const FramePlan& plan);
   // A program ProgramPreparation linked for the slot: true with its result in hr.
   bool TakePrepared(int id, SceneBuild build, GlObject& slot, HRESULT& hr);

@@ -21,6 +21,7 @@ PassInputs PetRenderer::SceneInputs() const {
 }
 
 void PetRenderer::PrepareBakedFrame(const Frame& frame, const FramePlan& plan) {
+  const int bakeShader = BakeShaderFor(state_.coatPanels);
   const int bodyShader = ForegroundShaderFor(state_.defaultShapeVariant, state_.coatPanels);
   // After a full bake run the layers are valid, of the window's size, and hold this frame's mouse.
   const SceneBuild sceneBuild = SceneBuildFor(frame, true, BakedMouseOf(frame));
@@ -31,22 +32,23 @@ void PetRenderer::PrepareBakedFrame(const Frame& frame, const FramePlan& plan) {
   // The passes' inputs name the targets, which the bake run would make next anyway.
   if (Failed(EnsureBakeTargets(true))) return;  // the bake run reports it
 
-  // One lane each, both going on while the bakes draw. Each GLSL link holds tens of MB until it
-  // returns, the scene build's most; the body build's, short, waits for it rather than adding to
-  // it (and to the bake shader's at the same time), and is done long before the bake run needs it.
-  std::vector<std::vector<ProgramRequest>> lanes;
+  // Two lanes, so that no more than two GLSL links (tens of MB each until they return) or
+  // translations run at once. One links the bake shader, which this thread then translates at
+  // the first bake, the longest step; the other links and draws the body build, which the bake
+  // run needs first, and then the scene build, both done by the time the bakes are.
+  std::vector<std::vector<ProgramRequest>> lanes(2);
   ProgramRequest request;
+  if (!*ProgramSlot(bakeShader, kSceneGeneral) &&
+      LinkRequest(shaderFiles_, bakeShader, kSceneGeneral, PassInputs{}, request))
+    lanes[0].push_back(std::move(request));
   if (bodyWanted) {  // the bake run unbinds the layers before it draws the body
     PassInputs body = CurrentPassInputs(GL_RGBA32F, true);
     for (int unit = kFirstLayerUnit; unit < kFirstLayerUnit + 4; ++unit) body.units[unit].texture2D = empty2D_.id();
     body.units[kBodyLayerUnit].texture2D = empty2D_.id();
-    if (LinkRequest(shaderFiles_, bodyShader, kSceneBodyBake, body, request)) {
-      request.afterOtherLinks = sceneWanted;
-      lanes.push_back({std::move(request)});
-    }
+    if (LinkRequest(shaderFiles_, bodyShader, kSceneBodyBake, body, request)) lanes[1].push_back(std::move(request));
   }
   if (sceneWanted && LinkRequest(shaderFiles_, plan.sceneShader, sceneBuild, SceneInputs(), request))
-    lanes.push_back({std::move(request)});
+    lanes[1].push_back(std::move(request));
   preparation_ = ProgramPreparation::Start(*surface_, std::move(lanes));
 }
 

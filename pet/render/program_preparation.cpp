@@ -86,16 +86,14 @@ PassInputs CurrentPassInputs(GlEnum targetFormat, bool layerQuad) {
   return inputs;
 }
 
-// What a job does on its lane's context: link, tell `linked`, and draw once.
-template <typename Linked>
-HRESULT PrepareOne(const ProgramRequest& request, GlObject& program, Linked linked) {
+// What a job does on its lane's context: link, and draw once.
+HRESULT PrepareOne(const ProgramRequest& request, GlObject& program) {
   GlObject vertex, pixel;
   const int id = request.id;
   HRESULT hr = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
   if (Succeeded(hr)) hr = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
   if (Succeeded(hr)) hr = LinkProgram(vertex.id(), pixel.id(), id, program);
   ReturnFreedMemory();  // the compiler's working memory
-  linked();
   if (Succeeded(hr) && request.inputs.targetFormat != 0) DrawOnce(program.id(), request.inputs);
   return hr;
 }
@@ -109,6 +107,9 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
     if (requests.empty() || Failed(surface.CreateSharedContext(lane->context))) continue;
     for (ProgramRequest& request : requests) {
       lane->jobs.push_back(std::make_unique<Job>());
+      // Its thread is about to begin the first: taking it waits for that instead of linking the
+      // program a second time at once beside it.
+      lane->jobs.back()->started = lane->jobs.size() == 1;
       lane->jobs.back()->request = std::move(request);
     }
     preparation->lanes_.push_back(std::move(lane));
@@ -123,28 +124,17 @@ void ProgramPreparation::Run(Lane& lane) {
   for (auto& job : lane.jobs) {
     bool skip = !current;
     {
-      std::unique_lock lock(mutex_);
-      if (job->request.afterOtherLinks)
-        jobDone_.wait(lock, [&] {
-          for (auto& other : lanes_)
-            if (other.get() != &lane && !other->jobs.front()->linked) return cancelled_ || job->dropped;
-          return true;
-        });
+      std::lock_guard lock(mutex_);
       skip = skip || cancelled_ || job->dropped;
       job->started = true;
     }
     HRESULT result = S_OK;
     GlObject program;
     if (!skip) {
-      result = PrepareOne(job->request, program, [&] {
-        std::lock_guard lock(mutex_);
-        job->linked = true;
-        jobDone_.notify_all();
-      });
+      result = PrepareOne(job->request, program);
       ReturnFreedMemory();  // the translation's working memory
     }
     std::lock_guard lock(mutex_);
-    job->linked = true;
     job->ran = !skip;
     job->result = result;
     job->program = std::move(program);
@@ -177,7 +167,6 @@ bool ProgramPreparation::Claim(Job& job) {
   std::unique_lock lock(mutex_);
   if (!job.started) {
     job.dropped = true;
-    jobDone_.notify_all();  // a lane waiting to begin it need not
     return false;
   }
   jobDone_.wait(lock, [&job] { return job.done; });
@@ -188,7 +177,6 @@ ProgramPreparation::~ProgramPreparation() {
   {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
-    jobDone_.notify_all();
   }
   for (auto& lane : lanes_)
     if (lane->thread.joinable()) lane->thread.join();

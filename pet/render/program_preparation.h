@@ -42,7 +42,6 @@ struct ProgramRequest {
   std::string vertexSource;  // from BuildShaderSource
   std::string pixelSource;
   PassInputs inputs;
-  bool afterOtherLinks = false;  // begun once every other lane has linked the program it began with
 };
 
 // A request to link build `build` of shader `id`; false when a file is missing (LoadShader then
@@ -53,8 +52,8 @@ bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const 
 class ProgramPreparation {
  public:
   // Each lane is one thread with a context of its own, taking its requests in order; a lane whose
-  // context cannot be made is dropped, and the renderer then links its programs itself. Called on
-  // the surface's thread with its context current.
+  // context cannot be made is dropped, and the renderer then links its programs itself. A lane's
+  // first request counts as begun at once. Called on the surface's thread with its context current.
   static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface,
                                                    std::vector<std::vector<ProgramRequest>> lanes);
   // Links the program on a context made for it alone and destroyed before this returns, while the
@@ -70,8 +69,9 @@ class ProgramPreparation {
   ProgramPreparation(const ProgramPreparation&) = delete;
   ProgramPreparation& operator=(const ProgramPreparation&) = delete;
 
-  // False when (id, build) was not requested or its thread has not begun it yet (it then never
-  // will: the caller links it itself, sooner than after the requests before it). Otherwise waits
+  // False when (id, build) was not requested or its thread has not begun it yet (a request after
+  // the first of its lane; it then never will: the caller links it itself, sooner than after the
+  // requests before it). Otherwise waits
   // for it and gives the program, or in hr the failure of its compile or link (with the log
   // written as the renderer's own would be).
   bool Take(int id, SceneBuild build, GlObject& program, HRESULT& hr);
@@ -86,7 +86,6 @@ class ProgramPreparation {
     bool started = false;
     bool dropped = false;  // by the renderer, before it started
     bool ran = false;      // false: skipped, or the lane had no context
-    bool linked = false;  // or failed to
     bool done = false;
     HRESULT result = S_OK;
   };

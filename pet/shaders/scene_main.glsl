@@ -13,7 +13,10 @@ vec4 LayerTexel(sampler2D layer, ivec4 rect, ivec2 pixel) {
 // The renderer builds this scene with PURRKEY_LAYERS_VALID when it draws with valid layers (the body
 // then comes from its layer too), and adds PURRKEY_BAKED_MOUSE_MATCHES when it knows the baked mouse
 // matches the drawn one: on a software rasteriser every branch is paid for, taken or not, so the
-// live fallbacks then go. Built with PURRKEY_BAKE_BODY it fills that body layer instead.
+// live fallbacks then go. They go from the text, not only as branches that cannot be taken: the GLSL
+// linker inlines every call before it drops dead branches, so the live ground shadow, hind legs and
+// mouse would still cost each such build's link much of its time and memory. Built with
+// PURRKEY_BAKE_BODY it fills that body layer instead.
 bool LayersValid() {
 #ifdef PURRKEY_LAYERS_VALID
   return true;
@@ -53,6 +56,8 @@ vec4 ScenePixel(vec2 px) {
   // The tail composite's foreground has no tail (drawn length -1) and no shadow (backLayer unbound).
 #ifdef PURRKEY_NO_GROUND_SHADOW
   acc = vec4(0.0);
+#elif defined(PURRKEY_LAYERS_VALID)
+  acc = LayerTexel(backLayer, layerRects[0], pixel);
 #else
   acc = layered ? LayerTexel(backLayer, layerRects[0], pixel) : GroundShadow(q, p, steps);
 #endif
@@ -70,7 +75,7 @@ vec4 ScenePixel(vec2 px) {
   PaintBody(acc, q, body, p, steps, fur);
 #endif
   if (layered) PaintPremultiplied(acc, LayerTexel(legLayer, layerRects[1], pixel));
-#ifndef PURRKEY_NO_HIND_LEGS
+#if !defined(PURRKEY_NO_HIND_LEGS) && !defined(PURRKEY_LAYERS_VALID)
   else PaintHindLegs(acc, q, p, steps, fur);
 #endif
 #ifndef PURRKEY_NO_KEYBOARD
@@ -83,11 +88,14 @@ vec4 ScenePixel(vec2 px) {
     ivec4 rect = layerRects[3];
     ivec2 at = pixel - shift;
     if (InRect(at, rect)) PaintPremultiplied(acc, LoadTexel(mouseLayer, at - rect.xy + ivec2(0, 1)));
-  } else {
+  }
+#if !defined(PURRKEY_LAYERS_VALID) || !defined(PURRKEY_BAKED_MOUSE_MATCHES)
+  else {
     // from the stage point, so that the builds without this branch map pixels the same way
     vec2 m = CameraFromStage(q) - kMouseHome - MouseOffset();
     PaintPremultiplied(acc, ComputerMouse(m, 0.7 / nativeCamera.x, steps, MouseButtons()));
   }
+#endif
 #endif
 #ifndef PURRKEY_NO_PAWS
   Paw left = ScenePaw(0), right = ScenePaw(1);

@@ -6,6 +6,7 @@
 
 #include <QOpenGLContext>
 #include <QWindow>
+#include <tuple>
 
 #include "pet/behaviour/tail.h"
 #include "pet/render/logic/stage_layout.h"
@@ -63,14 +64,20 @@ Frame SeatedCat(StageLayout& layout) {
   return frame;
 }
 
-class WindowPresent : public ::testing::Test {
+std::string ConnectionName(GlWindowSurface::Connection connection) {
+  return connection == GlWindowSurface::Connection::kQt ? "QtConnection" : "OwnConnection";
+}
+
+// On the surface's own X connection, and on Qt's, the fall-back where GLX offers no connection
+// of its own.
+class WindowPresent : public ::testing::TestWithParam<GlWindowSurface::Connection> {
  protected:
   void SetUp() override {
     WidgetApplication();
     window_.setFlags(Qt::FramelessWindowHint);
     window_.resize(kW, kH);  // before the GL drawable is made for it
     std::unique_ptr<GlSurface> surface;
-    ASSERT_EQ(GlWindowSurface::Create(&window_, false, surface), S_OK);
+    ASSERT_EQ(GlWindowSurface::Create(&window_, false, surface, GetParam()), S_OK);
     window_.show();
     ASSERT_TRUE(PumpUntil([this] { return window_.isExposed(); }));
     ASSERT_EQ(PetRenderer::CreateRenderer(std::move(surface), renderer_), S_OK);
@@ -106,7 +113,7 @@ class WindowPresent : public ::testing::Test {
   Frame frame_;
 };
 
-TEST_F(WindowPresent, BlinkFramesShowOnlyTheirBoxesAndTheWindowMatchesTheFrame) {
+TEST_P(WindowPresent, BlinkFramesShowOnlyTheirBoxesAndTheWindowMatchesTheFrame) {
   Frame previous = frame_;
   for (float lid : {0.4f, 1.0f, 0.2f}) {
     Frame next = previous;
@@ -119,7 +126,7 @@ TEST_F(WindowPresent, BlinkFramesShowOnlyTheirBoxesAndTheWindowMatchesTheFrame) 
   ExpectWindowShows(Expected());
 }
 
-TEST_F(WindowPresent, MovingLayerIsShownWhereItIsAndTakenOffWhereItWas) {
+TEST_P(WindowPresent, MovingLayerIsShownWhereItIsAndTakenOffWhereItWas) {
   layer_.box = Int4{10, 20, 60, 50};
   ASSERT_EQ(renderer_->PresentLastFrame(), S_OK);
   EXPECT_EQ(renderer_->lastPresentRegions(), 1);
@@ -132,6 +139,10 @@ TEST_F(WindowPresent, MovingLayerIsShownWhereItIsAndTakenOffWhereItWas) {
   ASSERT_EQ(renderer_->PresentLastFrame(), S_OK);
   ExpectWindowShows(Expected());
 }
+
+INSTANTIATE_TEST_SUITE_P(Connections, WindowPresent,
+                         ::testing::Values(GlWindowSurface::Connection::kOwnOrQt, GlWindowSurface::Connection::kQt),
+                         [](const auto& info) { return ConnectionName(info.param); });
 
 // The same window surface, except that frames are never drawn into its framebuffer: every
 // present copies from the frame texture.
@@ -295,18 +306,20 @@ class CoveringWindow {
 // unmapped and mapped again, and in window mode (no alpha) also when another window goes over it
 // and away: the window's expose shows the last frame again, including the parts of it drawn only
 // into the window so far. In composition mode the X server keeps a covered window's content.
-class ExposedPetWindow : public ::testing::TestWithParam<bool> {};
+class ExposedPetWindow : public ::testing::TestWithParam<std::tuple<bool, GlWindowSurface::Connection>> {};
 
 TEST_P(ExposedPetWindow, ShowsItsFrameAgainAfterBeingCoveredOrMappedAgain) {
-  const bool windowMode = GetParam();
+  const auto [windowMode, connection] = GetParam();
   WidgetApplication();
   PetRenderer* painter = nullptr;
   PetWindow window(windowMode, [&](const PetEvent& event) {
-    if (event.type == PetEventType::kExposed && painter != nullptr) EXPECT_TRUE(Succeeded(painter->RepaintWindow()));
+    if (event.type == PetEventType::kExposed && painter != nullptr) {
+      EXPECT_TRUE(Succeeded(painter->RepaintWindow()));
+    }
   });
   window.SetDeviceGeometry(QRect(120, 90, kW, kH));
   std::unique_ptr<GlSurface> surface;
-  ASSERT_EQ(GlWindowSurface::Create(&window, windowMode, surface), S_OK);
+  ASSERT_EQ(GlWindowSurface::Create(&window, windowMode, surface, connection), S_OK);
   window.ShowNoActivate(false);
   ASSERT_TRUE(PumpUntil([&] { return window.isExposed(); }));
   std::unique_ptr<PetRenderer> renderer;
@@ -365,9 +378,13 @@ TEST_P(ExposedPetWindow, ShowsItsFrameAgainAfterBeingCoveredOrMappedAgain) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ExposedPetWindow, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "WindowMode" : "CompositionMode");
+INSTANTIATE_TEST_SUITE_P(Modes, ExposedPetWindow,
+                         ::testing::Combine(::testing::Values(false, true),
+                                            ::testing::Values(GlWindowSurface::Connection::kOwnOrQt,
+                                                              GlWindowSurface::Connection::kQt)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "WindowMode" : "CompositionMode") +
+                                  ConnectionName(std::get<1>(info.param));
                          });
 
 }  // namespace

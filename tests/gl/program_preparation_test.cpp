@@ -1,4 +1,4 @@
-// A frame with a full bake run links its body-bake and scene programs on other threads, on
+// A frame with a full bake run links its bake, body-bake and scene programs on other threads, on
 // contexts sharing the renderer's objects, and every other program is linked on a context of its
 // own made for the link. Here a renderer doing so draws beside one whose surface offers no shared
 // context (so it links everything itself), and every frame must come out byte for byte the same:
@@ -6,9 +6,7 @@
 // with coat panels, a new layout. A program that does not compile fails the frame in both alike.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -143,40 +141,35 @@ TEST(ProgramPreparation, AProgramThatDoesNotCompileFailsTheFrameAsWhenLinkedInPl
   }
 }
 
-// A request waiting for the other lanes' links begins once they are linked; taken before it
-// began, it is dropped and nothing waits for it any more.
-TEST(ProgramPreparation, ARequestAfterTheOtherLinksBeginsOnceTheyAreDoneOrIsDropped) {
+// A lane's first request is waited for even when taken before its thread has begun it, instead of
+// being linked a second time beside it; a later request its thread has not begun when taken is
+// dropped (the caller links it), and nothing waits for it any more.
+TEST(ProgramPreparation, ALanesFirstRequestIsWaitedForAndALaterOneNotBegunIsDropped) {
   std::unique_ptr<GlSurface> surface;
   ASSERT_EQ(GlHeadlessSurface::Create(surface), S_OK);
   ASSERT_EQ(surface->MakeCurrent(), S_OK);
   const ShaderFileReader files = ProgramShaderFiles();
-  for (bool takeWaitingFirst : {false, true}) {
-    std::vector<std::vector<ProgramRequest>> lanes(2);
+  std::vector<std::vector<ProgramRequest>> lanes(1);
+  for (int id : {203, 204}) {
     ProgramRequest request;
-    ASSERT_TRUE(LinkRequest(files, 203, kSceneGeneral, PassInputs{}, request));
-    request.afterOtherLinks = true;
+    ASSERT_TRUE(LinkRequest(files, id, kSceneGeneral, PassInputs{}, request));
     lanes[0].push_back(std::move(request));
-    ASSERT_TRUE(LinkRequest(files, 204, kSceneGeneral, PassInputs{}, request));
-    lanes[1].push_back(std::move(request));
-    auto preparation = ProgramPreparation::Start(*surface, std::move(lanes));
-    GlObject waiting, other;
-    HRESULT waitingHr = E_FAIL, otherHr = E_FAIL;
-    const auto takeWhenReady = [&](int id, GlObject& program, HRESULT& hr) {
-      for (int k = 0; k < 3000 && !preparation->Ready(id, kSceneGeneral); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      return preparation->Take(id, kSceneGeneral, program, hr);
-    };
-    const bool waitingTaken = takeWaitingFirst && preparation->Take(203, kSceneGeneral, waiting, waitingHr);
-    ASSERT_TRUE(takeWhenReady(204, other, otherHr)) << takeWaitingFirst;
-    EXPECT_EQ(otherHr, S_OK);
-    EXPECT_TRUE(glIsProgram(other.id()));
-    if (!takeWaitingFirst) ASSERT_TRUE(takeWhenReady(203, waiting, waitingHr));
-    if (waitingTaken || !takeWaitingFirst) {
-      EXPECT_EQ(waitingHr, S_OK) << takeWaitingFirst;
-      EXPECT_TRUE(glIsProgram(waiting.id())) << takeWaitingFirst;
-    }
-    preparation.reset();  // joins its threads: a dropped request leaves none waiting
   }
+  auto preparation = ProgramPreparation::Start(*surface, std::move(lanes));
+  GlObject first, later;
+  HRESULT firstHr = E_FAIL, laterHr = E_FAIL;
+  const bool laterTaken = preparation->Take(204, kSceneGeneral, later, laterHr);  // the lane is on 203
+  ASSERT_TRUE(preparation->Take(203, kSceneGeneral, first, firstHr));
+  EXPECT_EQ(firstHr, S_OK);
+  EXPECT_TRUE(glIsProgram(first.id()));
+  if (laterTaken) {  // only when this thread was held up past the first link
+    EXPECT_EQ(laterHr, S_OK);
+    EXPECT_TRUE(glIsProgram(later.id()));
+  } else {
+    EXPECT_FALSE(preparation->Take(204, kSceneGeneral, later, laterHr));
+    EXPECT_FALSE(later);
+  }
+  preparation.reset();  // joins its thread: a dropped request leaves none waiting
 }
 
 }  // namespace
