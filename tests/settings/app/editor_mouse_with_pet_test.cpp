@@ -94,8 +94,10 @@ class EditorMouseWithPetTest : public ::testing::Test {
     ShellOutput("xdotool windowactivate --sync " + settings_ + " 2>/dev/null; xdotool windowfocus --sync " + settings_ +
                 " key --delay 120 " + keys);
   }
-  // The live cat as the window shows it now, once it has stopped changing.
+  // The live cat as the window shows it now, once it is drawn and has stopped changing (on a busy
+  // machine the preview can still be empty when the rest of the window already shows).
   WindowPixels SettledPreview() {
+    WaitFor([&] { return ShowsACat(Preview()); }, 60s);
     WindowPixels picture = Preview();
     WaitFor([&] {
       std::this_thread::sleep_for(700ms);
