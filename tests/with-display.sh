@@ -50,6 +50,9 @@ xauth -q -f "$XAUTHORITY" add ":$number" . "$cookie"
 
 export DISPLAY=":$number" XDG_RUNTIME_DIR="$scratch/runtime" XDG_DATA_HOME="$scratch/data" \
   HOME="$scratch/home" TMPDIR="$scratch/tmp"
+# Window titles are Chinese: the tools that look for them by name need a UTF-8 locale, which a bare
+# environment (C locale) does not give.
+[ -n "${LC_ALL:-}${LC_CTYPE:-}${LANG:-}" ] || export LANG=C.UTF-8
 start_server "session bus" dbus-daemon --session --nofork --print-address=3
 export DBUS_SESSION_BUS_ADDRESS=$server_line
 
