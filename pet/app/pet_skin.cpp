@@ -46,24 +46,29 @@ class PetSkinSwitchHost : public SkinSwitchHost {
 
 }  // namespace
 
-Shape ChoosePreferredSkin(PetApp& app) {
+namespace {
+
+// The catalogue's skin with this id, or the one it falls back to for an id it does not hold.
+Skin SkinFromCatalogue(const std::u16string& id) {
   SkinSet catalogue;
   QtXmlReader reader;
   LoadSkinSet(catalogue, DefaultSkinFolders(), reader);
-  const Skin& record = FindSkin(catalogue, app.preferences.skin);
-  app.activeSkin = record;
-  return AdoptSkin(app.preferences, record);
+  return FindSkin(catalogue, id);
+}
+
+}  // namespace
+
+Shape ChoosePreferredSkin(PetApp& app) {
+  app.activeSkin = SkinFromCatalogue(app.preferences.skin);
+  return AdoptSkin(app.preferences, app.activeSkin);
 }
 
 Shape ChooseSkinToVerify(PetApp& app, const std::string& id) {
-  SkinSet catalogue;
-  QtXmlReader reader;
-  LoadSkinSet(catalogue, DefaultSkinFolders(), reader);
   const std::u16string wanted(id.begin(), id.end());
-  const Skin& record = FindSkin(catalogue, wanted);
+  Skin record = SkinFromCatalogue(wanted);
   if (!IsValidSkinId(wanted) || record.id != wanted) ThrowHResult(E_INVALIDARG);
-  app.activeSkin = record;
-  return record.shape;
+  app.activeSkin = std::move(record);
+  return app.activeSkin.shape;
 }
 
 void ApplyActiveSkin(PetApp& app) { ApplyStartupSkin(app.activeSkin, *app.skinHost); }

@@ -71,9 +71,8 @@ class ProgramPreparation {
 
   // False when (id, build) was not requested or its thread has not begun it yet (a request after
   // the first of its lane; it then never will: the caller links it itself, sooner than after the
-  // requests before it). Otherwise waits
-  // for it and gives the program, or in hr the failure of its compile or link (with the log
-  // written as the renderer's own would be).
+  // requests before it). Otherwise waits for it and gives the program, or in hr the failure of its
+  // compile or link (with the log written as the renderer's own would be).
   bool Take(int id, SceneBuild build, GlObject& program, HRESULT& hr);
 
   // Whether (id, build) was requested and its thread is done, so that Take does not wait.
