@@ -86,18 +86,13 @@ PassInputs CurrentPassInputs(GlEnum targetFormat, bool layerQuad) {
   return inputs;
 }
 
-// What a job does on its lane's context: link, and draw once.
-HRESULT PrepareOne(const ProgramRequest& request, GlObject& program) {
+// What a job does first, on its link context.
+HRESULT LinkOne(const ProgramRequest& request, GlObject& program) {
   GlObject vertex, pixel;
   const int id = request.id;
   HRESULT hr = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
   if (Succeeded(hr)) hr = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
   if (Succeeded(hr)) hr = LinkProgram(vertex.id(), pixel.id(), id, program);
-  // Detached, the compiled shaders go now rather than after the draw's translation.
-  vertex.Reset();
-  pixel.Reset();
-  ReturnFreedMemory();  // the compiler's working memory
-  if (Succeeded(hr) && request.inputs.targetFormat != 0) DrawOnce(program.id(), request.inputs);
   return hr;
 }
 
@@ -110,6 +105,8 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
     for (ProgramRequest& request : requests) {
       auto job = std::make_unique<Job>();
       if (Failed(surface.CreateSharedContext(job->context))) continue;
+      if (request.inputs.targetFormat != 0 && Failed(surface.CreateSharedContext(job->drawContext)))
+        job->drawContext = nullptr;  // the draw then comes after the link on the same context
       // Its thread is about to begin the first: taking it waits for that instead of linking the
       // program a second time at once beside it.
       job->started = lane->jobs.empty();
@@ -135,9 +132,20 @@ void ProgramPreparation::Run(Lane& lane) {
     GlObject program;
     skip = skip || Failed(job->context->MakeCurrent());
     if (!skip) {
-      result = PrepareOne(job->request, program);
-      // The driver's state for this context goes before the next job's or the renderer's draws need their own.
-      job->context->Close();
+      result = LinkOne(job->request, program);
+      GlSharedContext* drawing = job->context.get();
+      // What the link built for its context is more than the draw needs: the draw has a context
+      // of its own, made after that went. Each context's state goes before the next job's or the
+      // renderer's draws need their own.
+      if (job->drawContext != nullptr && Succeeded(result)) {
+        job->context->Close();
+        ReturnFreedMemory();  // the compiler's working memory
+        drawing = Succeeded(job->drawContext->MakeCurrent()) ? job->drawContext.get() : nullptr;
+      }
+      if (drawing != nullptr) {
+        if (Succeeded(result) && job->request.inputs.targetFormat != 0) DrawOnce(program.id(), job->request.inputs);
+        drawing->Close();
+      }
       ReturnFreedMemory();  // the translation's working memory
     }
     std::lock_guard lock(mutex_);

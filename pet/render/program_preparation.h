@@ -84,6 +84,7 @@ class ProgramPreparation {
   struct Job {
     ProgramRequest request;
     std::unique_ptr<GlSharedContext> context;
+    std::unique_ptr<GlSharedContext> drawContext;  // for a request that draws, when it could be made
     GlObject program;
     bool started = false;
     bool dropped = false;  // by the renderer, before it started

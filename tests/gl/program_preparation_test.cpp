@@ -224,20 +224,26 @@ class LoggingSurface : public ForwardingSurface {
   std::vector<std::string> log_;
 };
 
-// Each request of a lane is linked and drawn on a context of its own, closed (and with it what the
-// driver built for it) before the lane begins the next; a request whose context cannot be made is
-// left out, for the caller to link, and the others are still prepared.
-TEST(ProgramPreparation, EachRequestHasAContextOfItsOwnClosedBeforeTheNextBegins) {
+// Each request of a lane is linked on a context of its own and drawn on another one made after the
+// first is closed (and with it what the driver built for the link), all closed before the lane
+// begins the next request. A request whose link context cannot be made is left out, for the caller
+// to link, and the others are still prepared; one without a draw context draws after its link.
+TEST(ProgramPreparation, EachRequestLinksAndDrawsOnContextsOfItsOwnClosedBeforeTheNextBegins) {
   struct Case {
     const char* name;
-    std::vector<int> refused;
-    std::vector<bool> prepared;  // of 203, 204, 205
+    std::vector<int> refused;  // contexts are asked for in order: link, draw, for each request
+    std::vector<bool> prepared;  // 203, 204, 205
     std::vector<std::string> log;
   };
   const Case cases[] = {
       {"every context made", {}, {true, true, true},
-       {"current 0", "closed 0", "current 1", "closed 1", "current 2", "closed 2"}},
-      {"the second refused", {1}, {true, false, true}, {"current 0", "closed 0", "current 2", "closed 2"}},
+       {"current 0", "closed 0", "current 1", "closed 1", "current 2", "closed 2", "current 3", "closed 3",
+        "current 4", "closed 4", "current 5", "closed 5"}},
+      {"no link context for the second", {2}, {true, false, true},
+       {"current 0", "closed 0", "current 1", "closed 1", "current 3", "closed 3", "current 4", "closed 4"}},
+      {"no draw context for the first", {1}, {true, true, true},
+       {"current 0", "closed 0", "current 2", "closed 2", "current 3", "closed 3", "current 4", "closed 4",
+        "current 5", "closed 5"}},
   };
   const char* tiny = "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
   const ShaderFileReader files = ShaderFilesWith({{"203.glsl", tiny}, {"204.glsl", tiny}, {"205.glsl", tiny}});
