@@ -37,8 +37,7 @@ constexpr int kForegroundUnit = 10;
 constexpr int kBodyLayerUnit = 11;
 constexpr int kLegLayerSamplerUnit = 3;
 
-constexpr int kFixedShaderIds[4] = {203, 204, 205, 206};
-constexpr int kPanelShaderIds[3] = {208, 209, 210};
+constexpr int kFixedShaderIds[7] = {203, 204, 205, 206, 208, 209, 210};
 
 void BindTexture(int unit, GLenum target, GLuint texture) {
   glActiveTexture(GL_TEXTURE0 + unit);
@@ -216,7 +215,7 @@ HRESULT PetRenderer::InitDevice() {
 
 // The vertex shaders are compiled at once; the fixed pixel shaders only need their files now and
 // are compiled by the first pass that draws with them, so an idle pet never pays for the hit pass
-// or the petting scene.
+// or the petting scene, nor a skin with coat panels for the programs of a shape it does not have.
 HRESULT PetRenderer::LoadFixedShaders() {
   const int vertexIds[2] = {201, 202};
   for (int i = 0; i < 2; ++i) {
@@ -274,23 +273,6 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   ReturnFreedMemory();  // the compiler's working memory
   compiledSinceTrim_ = true;
   return hr;
-}
-
-HRESULT PetRenderer::LoadPanelShaders() {
-  if (panelPrograms_[0]) return S_OK;
-  GlObject loaded[3];
-  for (int i = 0; i < 3; ++i) {
-    GlObject pixelShader;
-    HRESULT hr = CompileShader(shaderFiles_, kPanelShaderIds[i], ShaderStage::kPixel, pixelShader);
-    if (Succeeded(hr))
-      hr = LinkProgram(vertexShaders_[VertexShaderFor(kPanelShaderIds[i]) - 201].id(), pixelShader.id(),
-                       kPanelShaderIds[i], loaded[i]);
-    if (Failed(hr)) return hr;
-  }
-  for (int i = 0; i < 3; ++i) panelPrograms_[i] = std::move(loaded[i]);
-  ReturnFreedMemory();
-  compiledSinceTrim_ = true;
-  return S_OK;
 }
 
 // A software driver translates a new program to machine code at its first draw, after the link;
@@ -820,10 +802,6 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
     if (Failed(hr)) return hr;
   }
   const bool coatPanelsOn = panels || options.y > 0.5f || limbPanels || hindPanels;
-  if (coatPanelsOn) {
-    hr = LoadPanelShaders();
-    if (Failed(hr)) return hr;
-  }
   if (presentLayer_ != nullptr) {
     hr = presentLayer_->Recolour(skin.keyInk);
     if (Failed(hr)) return hr;

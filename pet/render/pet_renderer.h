@@ -148,7 +148,6 @@ class PetRenderer : public FrameRenderer {
   HRESULT InitDevice();
   HRESULT LoadFixedShaders();
   HRESULT LoadShader(int id, SceneBuild build = kSceneGeneral);
-  HRESULT LoadPanelShaders();
   void TrimAfterFirstDraws();
   GlObject* ProgramSlot(int id, SceneBuild build = kSceneGeneral);
   GlName Program(int id, SceneBuild build = kSceneGeneral) const;
