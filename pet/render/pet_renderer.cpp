@@ -19,6 +19,7 @@
 #include "pet/render/shader_program.h"
 #include "pet/render/skin_textures.h"
 #include "pet/render/tail_screen.h"
+#include "pet/render/tail_segments_uniform.h"
 #include "platform/gl_frame_capture.h"
 #include "platform/gl_headless_surface.h"
 #include "platform/gl_png.h"
@@ -37,8 +38,7 @@ constexpr int kForegroundUnit = 10;
 constexpr int kBodyLayerUnit = 11;
 constexpr int kLegLayerSamplerUnit = 3;
 
-constexpr int kFixedShaderIds[4] = {203, 204, 205, 206};
-constexpr int kPanelShaderIds[3] = {208, 209, 210};
+constexpr int kFixedShaderIds[7] = {203, 204, 205, 206, 208, 209, 210};
 
 void BindTexture(int unit, GLenum target, GLuint texture) {
   glActiveTexture(GL_TEXTURE0 + unit);
@@ -217,7 +217,7 @@ HRESULT PetRenderer::InitDevice() {
 
 // The vertex shaders are compiled at once; the fixed pixel shaders only need their files now and
 // are compiled by the first pass that draws with them, so an idle pet never pays for the hit pass
-// or the petting scene.
+// or the petting scene, nor a skin with coat panels for the programs of a shape it does not have.
 HRESULT PetRenderer::LoadFixedShaders() {
   const int vertexIds[2] = {201, 202};
   for (int i = 0; i < 2; ++i) {
@@ -275,23 +275,6 @@ HRESULT PetRenderer::LoadShader(int id, SceneBuild build) {
   ReturnFreedMemory();  // the compiler's working memory
   compiledSinceTrim_ = true;
   return hr;
-}
-
-HRESULT PetRenderer::LoadPanelShaders() {
-  if (panelPrograms_[0]) return S_OK;
-  GlObject loaded[3];
-  for (int i = 0; i < 3; ++i) {
-    GlObject pixelShader;
-    HRESULT hr = CompileShader(shaderFiles_, kPanelShaderIds[i], ShaderStage::kPixel, pixelShader);
-    if (Succeeded(hr))
-      hr = LinkProgram(vertexShaders_[VertexShaderFor(kPanelShaderIds[i]) - 201].id(), pixelShader.id(),
-                       kPanelShaderIds[i], loaded[i]);
-    if (Failed(hr)) return hr;
-  }
-  for (int i = 0; i < 3; ++i) panelPrograms_[i] = std::move(loaded[i]);
-  ReturnFreedMemory();
-  compiledSinceTrim_ = true;
-  return S_OK;
 }
 
 // A software driver translates a new program to machine code at its first draw, after the link;
@@ -523,7 +506,7 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const ChangeBoxes& box
   composite_.armed = false;
   for (int box = 0; box < boxes.count; ++box) {
     SetScissor(boxes.boxes[box]);
-    DrawTailComposite(target);
+    DrawTailComposite(target, frame, boxes.boxes[box]);
   }
   drawn = true;
   ++composites_;
@@ -531,8 +514,9 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const ChangeBoxes& box
   return S_OK;
 }
 
-void PetRenderer::DrawTailComposite(GLuint target) {
+void PetRenderer::DrawTailComposite(GLuint target, const Frame& frame, const Int4& box) {
   BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
+  UseTailProgramFor(compositeProgram_.id(), frame, box);
   DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
            kTailCompositePassName, false);
   BindEmpty2D(kForegroundUnit);
@@ -627,7 +611,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
       }
       if (plan.compositeFitting && ForegroundFits(composite_, frame, plan.boxes.boxes[box])) {
         SetScissor(plan.boxes.boxes[box]);
-        DrawTailComposite(target);
+        DrawTailComposite(target, frame, plan.boxes.boxes[box]);
         composited = true;
         continue;
       }
@@ -885,10 +869,6 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
     if (Failed(hr)) return hr;
   }
   const bool coatPanelsOn = panels || options.y > 0.5f || limbPanels || hindPanels;
-  if (coatPanelsOn) {
-    hr = LoadPanelShaders();
-    if (Failed(hr)) return hr;
-  }
   if (presentLayer_ != nullptr) {
     hr = presentLayer_->Recolour(skin.keyInk);
     if (Failed(hr)) return hr;

@@ -159,7 +159,6 @@ class PetRenderer : public FrameRenderer {
   HRESULT InitDevice();
   HRESULT LoadFixedShaders();
   HRESULT LoadShader(int id, SceneBuild build = kSceneGeneral);
-  HRESULT LoadPanelShaders();
   void TrimAfterFirstDraws();
   GlObject* ProgramSlot(int id, SceneBuild build = kSceneGeneral);
   GlName Program(int id, SceneBuild build = kSceneGeneral) const;
@@ -190,8 +189,8 @@ class PetRenderer : public FrameRenderer {
   HRESULT TryTailComposite(const Frame& frame, const ChangeBoxes& boxes, const Int4& dirty, SceneBuild build,
                            GlName target, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
-  // The tail under the stored foreground, inside the scissor rectangle.
-  void DrawTailComposite(GlName target);
+  // The tail under the stored foreground in `box`, the scissor rectangle; the frame is uploaded.
+  void DrawTailComposite(GlName target, const Frame& frame, const Int4& box);
   // A tail-only frame that only needs the stored foreground, drawn and presented on the screen
   // without rasteriser threads once that is ready; drawn false leaves the frame to the renderer's
   // own context.

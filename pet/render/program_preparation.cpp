@@ -86,33 +86,34 @@ PassInputs CurrentPassInputs(GlEnum targetFormat, bool layerQuad) {
   return inputs;
 }
 
-// What a job does on its lane's context: link, and draw once.
-HRESULT PrepareOne(const ProgramRequest& request, GlObject& program) {
+// What a job does first, on its link context.
+HRESULT LinkOne(const ProgramRequest& request, GlObject& program) {
   GlObject vertex, pixel;
   const int id = request.id;
   HRESULT hr = CompileShaderSource(request.vertexSource, VertexShaderFor(id), ShaderStage::kVertex, vertex);
   if (Succeeded(hr)) hr = CompileShaderSource(request.pixelSource, id, ShaderStage::kPixel, pixel);
   if (Succeeded(hr)) hr = LinkProgram(vertex.id(), pixel.id(), id, program);
-  ReturnFreedMemory();  // the compiler's working memory
-  if (Succeeded(hr) && request.inputs.targetFormat != 0) DrawOnce(program.id(), request.inputs);
   return hr;
 }
 
 std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface,
                                                               std::vector<std::vector<ProgramRequest>> lanes) {
   std::unique_ptr<ProgramPreparation> preparation(new ProgramPreparation);
-  // What the shared contexts need of the surface's thread is done here; each lane makes its own context.
+  // What the shared contexts need of the surface's thread is done here; each job's thread makes the context.
   for (std::vector<ProgramRequest>& requests : lanes) {
     auto lane = std::make_unique<Lane>();
-    if (requests.empty() || Failed(surface.CreateSharedContext(lane->context))) continue;
     for (ProgramRequest& request : requests) {
-      lane->jobs.push_back(std::make_unique<Job>());
+      auto job = std::make_unique<Job>();
+      if (Failed(surface.CreateSharedContext(job->context))) continue;
+      if (request.inputs.targetFormat != 0 && Failed(surface.CreateSharedContext(job->drawContext)))
+        job->drawContext = nullptr;  // the draw then comes after the link on the same context
       // Its thread is about to begin the first: taking it waits for that instead of linking the
       // program a second time at once beside it.
-      lane->jobs.back()->started = lane->jobs.size() == 1;
-      lane->jobs.back()->request = std::move(request);
+      job->started = lane->jobs.empty();
+      job->request = std::move(request);
+      lane->jobs.push_back(std::move(job));
     }
-    preparation->lanes_.push_back(std::move(lane));
+    if (!lane->jobs.empty()) preparation->lanes_.push_back(std::move(lane));
   }
   for (auto& lane : preparation->lanes_)
     lane->thread = std::thread([self = preparation.get(), raw = lane.get()] { self->Run(*raw); });
@@ -120,18 +121,31 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
 }
 
 void ProgramPreparation::Run(Lane& lane) {
-  const bool current = Succeeded(lane.context->MakeCurrent());
   for (auto& job : lane.jobs) {
-    bool skip = !current;
+    bool skip = false;
     {
       std::lock_guard lock(mutex_);
-      skip = skip || cancelled_ || job->dropped;
+      skip = cancelled_ || job->dropped;
       job->started = true;
     }
     HRESULT result = S_OK;
     GlObject program;
+    skip = skip || Failed(job->context->MakeCurrent());
     if (!skip) {
-      result = PrepareOne(job->request, program);
+      result = LinkOne(job->request, program);
+      GlSharedContext* drawing = job->context.get();
+      // What the link built for its context is more than the draw needs: the draw has a context
+      // of its own, made after that went. Each context's state goes before the next job's or the
+      // renderer's draws need their own.
+      if (job->drawContext != nullptr && Succeeded(result)) {
+        job->context->Close();
+        ReturnFreedMemory();  // the compiler's working memory
+        drawing = Succeeded(job->drawContext->MakeCurrent()) ? job->drawContext.get() : nullptr;
+      }
+      if (drawing != nullptr) {
+        if (Succeeded(result) && job->request.inputs.targetFormat != 0) DrawOnce(program.id(), job->request.inputs);
+        drawing->Close();
+      }
       ReturnFreedMemory();  // the translation's working memory
     }
     std::lock_guard lock(mutex_);
@@ -141,9 +155,6 @@ void ProgramPreparation::Run(Lane& lane) {
     job->done = true;
     jobDone_.notify_all();
   }
-  // The driver's state for this context goes before the renderer's draws need their own.
-  if (current) lane.context->Close();
-  ReturnFreedMemory();
 }
 
 bool ProgramPreparation::LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr) {

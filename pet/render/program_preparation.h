@@ -51,8 +51,10 @@ bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const 
 
 class ProgramPreparation {
  public:
-  // Each lane is one thread with a context of its own, taking its requests in order; a lane whose
-  // context cannot be made is dropped, and the renderer then links its programs itself. A lane's
+  // Each lane is one thread taking its requests in order, each request on a context of its own
+  // that goes once it is done, and with it what the driver built for that context (its copy of the
+  // program's code, the translation's state), before the lane's next request. A request whose
+  // context cannot be made is left out, and the renderer then links its program itself. A lane's
   // first request counts as begun at once. Called on the surface's thread with its context current.
   static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface,
                                                    std::vector<std::vector<ProgramRequest>> lanes);
@@ -81,15 +83,16 @@ class ProgramPreparation {
  private:
   struct Job {
     ProgramRequest request;
+    std::unique_ptr<GlSharedContext> context;
+    std::unique_ptr<GlSharedContext> drawContext;  // for a request that draws, when it could be made
     GlObject program;
     bool started = false;
     bool dropped = false;  // by the renderer, before it started
-    bool ran = false;      // false: skipped, or the lane had no context
+    bool ran = false;      // false: skipped, or its context could not be made current
     bool done = false;
     HRESULT result = S_OK;
   };
   struct Lane {
-    std::unique_ptr<GlSharedContext> context;
     std::vector<std::unique_ptr<Job>> jobs;
     std::thread thread;
   };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pet/render/program_preparation.h"
+#include "pet/render/tail_segments_uniform.h"
 #include "platform/memory_trim.h"
 
 namespace {
@@ -181,12 +182,12 @@ HRESULT TailScreen::Draw(const Frame& frame, const Int4 (&layers)[5], const Chan
   }
   glBindFramebuffer(GL_FRAMEBUFFER, surface_->DrawFramebuffer());
   glViewport(0, 0, width, height);
-  glUseProgram(program_.id());
   glBindVertexArray(vertexArray_.id());
   glEnable(GL_SCISSOR_TEST);
   for (int i = 0; i < boxes.count; ++i) {
     const Int4& r = boxes.boxes[i];
     glScissor(r.x, height - r.w, r.z - r.x, r.w - r.y);  // rows counted from the bottom
+    UseTailProgramFor(program_.id(), frame, r);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   glDisable(GL_SCISSOR_TEST);

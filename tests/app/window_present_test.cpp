@@ -226,6 +226,8 @@ struct DrawnInWindowCase {
   const char* nextSkin;
 };
 
+void PrintTo(const DrawnInWindowCase& c, std::ostream* out) { *out << c.name; }
+
 SkinResources SkinOrClassic(const char* file) {
   return file != nullptr ? BuiltInSkin(file) : SkinResourcesOf(ClassicSkin());
 }

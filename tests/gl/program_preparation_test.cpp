@@ -6,7 +6,10 @@
 // with coat panels, a new layout. A program that does not compile fails the frame in both alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -170,6 +173,107 @@ TEST(ProgramPreparation, ALanesFirstRequestIsWaitedForAndALaterOneNotBegunIsDrop
     EXPECT_FALSE(later);
   }
   preparation.reset();  // joins its thread: a dropped request leaves none waiting
+}
+
+// Hands out the inner surface's shared contexts wrapped so that what each does is logged in order,
+// and refuses the ones numbered in `refused` (counted from 0 in the order they are asked for).
+class LoggingSurface : public ForwardingSurface {
+ public:
+  LoggingSurface(std::unique_ptr<GlSurface> inner, std::vector<int> refused)
+      : ForwardingSurface(std::move(inner)), refused_(std::move(refused)) {}
+  HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override {
+    const int number = asked_++;
+    if (std::find(refused_.begin(), refused_.end(), number) != refused_.end()) return E_FAIL;
+    std::unique_ptr<GlSharedContext> inner;
+    if (HRESULT hr = ForwardingSurface::CreateSharedContext(inner); Failed(hr)) return hr;
+    context = std::make_unique<Logged>(std::move(inner), number, *this);
+    return S_OK;
+  }
+  std::vector<std::string> Log() {
+    std::lock_guard lock(mutex_);
+    return log_;
+  }
+
+ private:
+  class Logged : public GlSharedContext {
+   public:
+    Logged(std::unique_ptr<GlSharedContext> inner, int number, LoggingSurface& surface)
+        : inner_(std::move(inner)), number_(number), surface_(surface) {}
+    HRESULT MakeCurrent() override {
+      surface_.Add("current " + std::to_string(number_));
+      return inner_->MakeCurrent();
+    }
+    void Close() override {
+      inner_->Close();
+      surface_.Add("closed " + std::to_string(number_));
+    }
+
+   private:
+    std::unique_ptr<GlSharedContext> inner_;
+    int number_;
+    LoggingSurface& surface_;
+  };
+  void Add(std::string entry) {
+    std::lock_guard lock(mutex_);
+    log_.push_back(std::move(entry));
+  }
+
+  std::vector<int> refused_;
+  int asked_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> log_;
+};
+
+// Each request of a lane is linked on a context of its own and drawn on another one made after the
+// first is closed (and with it what the driver built for the link), all closed before the lane
+// begins the next request. A request whose link context cannot be made is left out, for the caller
+// to link, and the others are still prepared; one without a draw context draws after its link.
+TEST(ProgramPreparation, EachRequestLinksAndDrawsOnContextsOfItsOwnClosedBeforeTheNextBegins) {
+  struct Case {
+    const char* name;
+    std::vector<int> refused;  // contexts are asked for in order: link, draw, for each request
+    std::vector<bool> prepared;  // 203, 204, 205
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"every context made", {}, {true, true, true},
+       {"current 0", "closed 0", "current 1", "closed 1", "current 2", "closed 2", "current 3", "closed 3",
+        "current 4", "closed 4", "current 5", "closed 5"}},
+      {"no link context for the second", {2}, {true, false, true},
+       {"current 0", "closed 0", "current 1", "closed 1", "current 3", "closed 3", "current 4", "closed 4"}},
+      {"no draw context for the first", {1}, {true, true, true},
+       {"current 0", "closed 0", "current 2", "closed 2", "current 3", "closed 3", "current 4", "closed 4",
+        "current 5", "closed 5"}},
+  };
+  const char* tiny = "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
+  const ShaderFileReader files = ShaderFilesWith({{"203.glsl", tiny}, {"204.glsl", tiny}, {"205.glsl", tiny}});
+  for (const Case& c : cases) {
+    std::unique_ptr<GlSurface> headless;
+    ASSERT_EQ(GlHeadlessSurface::Create(headless), S_OK);
+    LoggingSurface surface(std::move(headless), c.refused);
+    ASSERT_EQ(surface.MakeCurrent(), S_OK);
+    std::vector<std::vector<ProgramRequest>> lanes(1);
+    for (int id : {203, 204, 205}) {
+      ProgramRequest request;
+      ASSERT_TRUE(LinkRequest(files, id, kSceneGeneral, CurrentPassInputs(GL_RGBA8, id != 203), request));
+      lanes[0].push_back(std::move(request));
+    }
+    auto preparation = ProgramPreparation::Start(surface, std::move(lanes));
+    // A later request is only waited for once begun: let the lane finish first.
+    for (int id : {203, 204, 205})
+      while (c.prepared[id - 203] && !preparation->Ready(id, kSceneGeneral)) std::this_thread::yield();
+    for (int id : {203, 204, 205}) {
+      GlObject program;
+      HRESULT hr = E_FAIL;
+      EXPECT_EQ(preparation->Take(id, kSceneGeneral, program, hr), c.prepared[id - 203]) << c.name << " " << id;
+      if (c.prepared[id - 203]) {
+        EXPECT_EQ(hr, S_OK) << c.name << " " << id;
+        EXPECT_TRUE(glIsProgram(program.id())) << c.name << " " << id;
+      }
+    }
+    preparation.reset();
+    EXPECT_EQ(surface.Log(), c.log) << c.name;
+  }
 }
 
 }  // namespace

@@ -94,28 +94,50 @@ TEST(FixedShaders, CompileOnFirstUseAndABrokenOneFailsThatPass) {
   }
 }
 
-TEST(PanelShaders, LoadOnlyForSkinsThatNeedThemAndAllOrNothing) {
-  std::unique_ptr<PetRenderer> renderer;
-  ASSERT_EQ(MakeProbeRenderer(renderer, {{"209.glsl", "void main() { broken }\n"}}), S_OK);
+// The coat-panel programs compile when a pass first draws with them, like the fixed ones: a skin
+// with coat panels links only what its frames draw, and a broken one fails the pass that draws it.
+TEST(PanelShaders, CompileOnFirstUseAndABrokenOneFailsThatPass) {
+  StageLayout layout;
+  const Frame frame = PoseAt(336, 250, layout);
+  Frame petting = frame;
+  petting.headPet.w = 0.5f;
   SkinResources plain;
   plain.colours[kSkinInfo].x = 1;  // a skin from a file
-  ASSERT_EQ(renderer->ApplySkinResources(plain), S_OK);
-  EXPECT_FALSE(renderer->IsShaderLoaded(208));
-
   SkinResources bellyMap = plain;
   bellyMap.colours[kSkinCoatOptions].y = 1;  // belly map on
-  EXPECT_EQ(renderer->ApplySkinResources(bellyMap), E_INVALIDARG);
-  EXPECT_FALSE(renderer->IsShaderLoaded(208)) << "208 is not kept when 209 fails";
-  EXPECT_FALSE(renderer->IsShaderLoaded(210));
 
-  std::unique_ptr<PetRenderer> working;
-  ASSERT_EQ(MakeProbeRenderer(working), S_OK);
-  ASSERT_EQ(working->ApplySkinResources(bellyMap), S_OK);
-  EXPECT_TRUE(working->IsShaderLoaded(208));
-  EXPECT_TRUE(working->IsShaderLoaded(209));
-  EXPECT_TRUE(working->IsShaderLoaded(210));
-  EXPECT_FALSE(working->IsShaderLoaded(211)) << "the default-shape shaders wait for a frame that needs them";
-  EXPECT_FALSE(working->IsShaderLoaded(213));
+  std::unique_ptr<PetRenderer> renderer;
+  ASSERT_EQ(MakeProbeRenderer(renderer), S_OK);
+  ASSERT_EQ(renderer->ApplySkinResources(plain), S_OK);
+  ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
+  ASSERT_EQ(renderer->RenderFrame(336, 250, frame, kRenderOnly, 0, false), S_OK);
+  for (int id : {208, 209, 210}) EXPECT_FALSE(renderer->IsShaderLoaded(id)) << id << " without coat panels";
+
+  ASSERT_EQ(renderer->ApplySkinResources(bellyMap), S_OK);
+  for (int id : {208, 209, 210}) EXPECT_FALSE(renderer->IsShaderLoaded(id)) << id << " before a frame draws it";
+  ASSERT_EQ(renderer->RenderFrame(336, 250, frame, kRenderOnly, 0, false), S_OK);
+  EXPECT_TRUE(renderer->IsShaderLoaded(208));
+  EXPECT_TRUE(renderer->IsShaderLoaded(210));
+  EXPECT_FALSE(renderer->IsShaderLoaded(209)) << "the petting scene waits for petting";
+  EXPECT_FALSE(renderer->IsShaderLoaded(212)) << "the default-shape scene waits for a frame that needs it";
+  ASSERT_EQ(renderer->RenderFrame(336, 250, petting, kRenderOnly, 0, false), S_OK);
+  EXPECT_TRUE(renderer->IsShaderLoaded(209));
+  EXPECT_FALSE(renderer->IsShaderLoaded(205)) << "the petting scene of the skin's programs, not the plain one";
+
+  ASSERT_EQ(MakeProbeRenderer(renderer, {{"209.glsl", "void main() { broken }\n"}}), S_OK);
+  ASSERT_EQ(renderer->ApplySkinResources(bellyMap), S_OK);
+  ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
+  EXPECT_EQ(renderer->RenderFrame(336, 250, frame, kRenderOnly, 0, false), S_OK);
+  EXPECT_EQ(renderer->RenderFrame(336, 250, petting, kRenderOnly, 0, false), E_INVALIDARG);
+  EXPECT_EQ(renderer->RenderFrame(336, 250, petting, kRenderOnly, 0, false), E_INVALIDARG)
+      << "fails again, the renderer keeps going";
+  EXPECT_EQ(renderer->RenderFrame(336, 250, frame, kRenderOnly, 0, false), S_OK);
+
+  const ShaderFileReader without210 = [](const std::string& name) -> std::optional<std::string> {
+    if (name == "210.glsl") return std::nullopt;
+    return ShaderFilesWith(ProbeShaderFiles())(name);
+  };
+  EXPECT_EQ(MakeHeadlessRenderer(renderer, without210), kShaderFileMissing) << "files are checked at the start";
 }
 
 }  // namespace

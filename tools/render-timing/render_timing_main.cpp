@@ -11,6 +11,8 @@
 // renderers in one process draw the same full, tail-composite and blink frames (the lids alone, and
 // with the tail) in turn, so both see the same load, and the median wall times and process CPU
 // times (the rasteriser's threads included) are printed with their ratio.
+//
+// --skin ID draws every frame with that built-in skin instead of the classic cat.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,8 +35,17 @@
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/pet_renderer.h"
+#include "pet/render/skin_resources.h"
+#include "tools/skin-bench/built_in_catalogue.h"
 
 namespace {
+
+// The built-in skin the renderers draw with; none: the classic cat.
+std::optional<SkinResources> chosenSkin;
+
+HRESULT ApplyChosenSkin(PetRenderer& renderer) {
+  return chosenSkin ? renderer.ApplySkinResources(*chosenSkin) : S_OK;
+}
 
 struct Measured {
   const char* kind;
@@ -143,6 +155,7 @@ HRESULT MeasureWidth(unsigned width, const TailRecording& recording) {
   const unsigned height = width * 3 / 4;
   std::unique_ptr<PetRenderer> renderer;
   HRESULT hr = PetRenderer::CreateHeadless(renderer);
+  if (Succeeded(hr)) hr = ApplyChosenSkin(*renderer);
   if (Failed(hr)) return hr;
 
   StageLayout layout;
@@ -263,6 +276,8 @@ HRESULT CompareWidth(unsigned width, const TailRecording& recording, const std::
     hr = PetRenderer::CreateHeadless(b.renderer, [other](const std::string& name) {
       return ReadFile(other + "/pet/shaders/" + name);
     });
+  if (Succeeded(hr)) hr = ApplyChosenSkin(*a.renderer);
+  if (Succeeded(hr)) hr = ApplyChosenSkin(*b.renderer);
   StageLayout layout;
   a.base = RestingFrame(width, recording, layout);
   b.base = RestingFrame(width, otherRecording, layout);
@@ -276,6 +291,12 @@ HRESULT CompareWidth(unsigned width, const TailRecording& recording, const std::
   a.make = TailFrames(a.base);
   b.make = TailFrames(b.base);
   if (Succeeded(hr)) hr = CompareKind(width, a, b, "tail composite");
+  a.make = PawFrames(a.base);
+  b.make = PawFrames(b.base);
+  if (Succeeded(hr)) hr = CompareKind(width, a, b, "partial paws");
+  a.make = HeadFrames(a.base);
+  b.make = HeadFrames(b.base);
+  if (Succeeded(hr)) hr = CompareKind(width, a, b, "partial head");
   if (Succeeded(hr)) hr = CompareKind(width, a, b, "blink", BlinkFrames(false));
   if (Succeeded(hr)) hr = CompareKind(width, a, b, "blink and tail", BlinkFrames(true));
   return hr;
@@ -336,6 +357,17 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--against") == 0 && i + 1 < argc) {
       other = argv[++i];
+      continue;
+    }
+    if (std::strcmp(argv[i], "--skin") == 0 && i + 1 < argc) {
+      const std::string id = argv[++i];
+      const SkinSet catalogue = ScanBuiltInCatalogue();
+      const Skin& skin = FindSkin(catalogue, std::u16string(id.begin(), id.end()));
+      if (std::string(skin.id.begin(), skin.id.end()) != id) {
+        std::fprintf(stderr, "purrkey-render-timing: no built-in skin %s\n", id.c_str());
+        return 1;
+      }
+      chosenSkin = SkinResourcesOf(skin);
       continue;
     }
     widths.push_back(static_cast<unsigned>(std::strtoul(argv[i], nullptr, 10)));

@@ -14,7 +14,7 @@ void ApplyRepeatedly(benchmark::State& state, const Skin& skin) {
   Guarded(state, [&] {
     PetRenderer& renderer = *SharedPet().renderer;
     const SkinResources resources = SkinResourcesOf(skin);
-    ThrowIfFailed(renderer.ApplySkinResources(resources));  // the coat-panel programs are built before timing
+    ThrowIfFailed(renderer.ApplySkinResources(resources));  // the first upload is not timed
     glFinish();
     for (auto _ : state) {
       ThrowIfFailed(renderer.ApplySkinResources(resources));

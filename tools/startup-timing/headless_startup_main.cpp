@@ -2,8 +2,8 @@
 // shader survives in memory) that times: creating the headless GL context, creating the renderer
 // with its shaders, applying the classic skin, and the pet's first frame at its default window
 // size until the GPU has finished it; then one more full frame, for comparison with a frame that
-// compiles nothing. Then the first switch to a skin with three coat maps: its application, which
-// builds the coat-panel programs, and its first frame. Without --warm-cache every run starts with
+// compiles nothing. Then the first switch to a skin with three coat maps: its application (maps
+// uploaded) and its first frame, which builds the coat-panel programs it draws with. Without --warm-cache every run starts with
 // an empty GL shader cache.
 // purrkey-headless-startup [--runs N] [--warm-cache]
 #include <epoxy/gl.h>
