@@ -346,6 +346,21 @@ TEST_P(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
   expectSameWindows("tail frames in a bigger window");
   expectThreadlessFramesSince(threadlessBefore);
 
+  // The window lost what it showed: the whole frame again from the renderer's context, then
+  // tail frames from either.
+  for (Presenter* presenter : {&drawing, &reference}) {
+    presenter->window.hide();
+    ASSERT_TRUE(PumpUntil([presenter] { return !presenter->window.isExposed(); }));
+    presenter->window.show();
+    ASSERT_TRUE(PumpUntil([presenter] { return presenter->window.isExposed(); }));
+    ASSERT_EQ(presenter->renderer->RepaintWindow(), S_OK);
+  }
+  expectSameWindows("shown again after being unmapped");
+  threadlessBefore = drawing.threadless;
+  tailFrames(6);
+  expectSameWindows("tail frames after the window was shown again");
+  expectThreadlessFramesSince(threadlessBefore);
+
   const SkinResources next = SkinOrClassic(GetParam().nextSkin);
   ASSERT_EQ(drawing.renderer->ApplySkinResources(next), S_OK);
   ASSERT_EQ(reference.renderer->ApplySkinResources(next), S_OK);
