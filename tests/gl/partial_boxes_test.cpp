@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pet/render/logic/change_boxes.h"
+#include "pet/render/logic/tail_reach.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -81,10 +82,10 @@ TEST_F(PartialBoxes, BlinkShadesOnlyTheEyes) {
   EXPECT_LT(eyesArea * 3, headArea);
 }
 
-TEST_F(PartialBoxes, BlinkWithTheTailMovingShadesTwoBoxes) {
+TEST_F(PartialBoxes, BlinkWithTheTailMovingShadesTheEyesAndTheTailsRectangles) {
   Frame next = Blinking(1.0f);
   for (int k = 4; k < 9; ++k) next.nativeTailKnots[k].x += 9;
-  ExpectSameAsFullRedraw(next, 2);
+  ExpectSameAsFullRedraw(next, 1 + TailChangeBoxes(base_, next).count);
 }
 
 TEST_F(PartialBoxes, StrikingAKeyShadesThePawTheKeyAndTheTurningHead) {
