@@ -172,6 +172,8 @@ HRESULT TailScreen::UploadCopies() {
 HRESULT TailScreen::Draw(const Frame& frame, const Int4 (&layers)[5], const ChangeBoxes& boxes, int width,
                          int height) {
   HRESULT hr = surface_->MakeCurrent();
+  // The read-back copies, and at the first draw what the driver used to translate the program.
+  const bool freeing = !drawnOnce_ || !(copies_.empty() && skinCopy_.empty());
   if (Succeeded(hr) && !(copies_.empty() && skinCopy_.empty())) hr = UploadCopies();
   if (Failed(hr)) return hr;
   Upload(frameBlock_, &frame, sizeof frame, true);  // orphans the old copy
@@ -191,5 +193,7 @@ HRESULT TailScreen::Draw(const Frame& frame, const Int4 (&layers)[5], const Chan
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   glDisable(GL_SCISSOR_TEST);
+  drawnOnce_ = true;
+  if (freeing) ReturnFreedMemory();
   return TakeGlError();
 }

@@ -72,4 +72,5 @@ class TailScreen {
   std::vector<std::uint8_t> skinCopy_;
   bool copiedOnce_ = false;
   unsigned copiedGeneration_ = 0;
+  bool drawnOnce_ = false;
 };
