@@ -121,16 +121,10 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
 }
 
 void ProgramPreparation::Run(Lane& lane) {
-  for (auto& job : lane.jobs) {
-    bool skip = false;
-    {
-      std::lock_guard lock(mutex_);
-      skip = cancelled_ || job->dropped;
-      job->started = true;
-    }
+  while (Job* job = NextJob(lane)) {
     HRESULT result = S_OK;
     GlObject program;
-    skip = skip || Failed(job->context->MakeCurrent());
+    const bool skip = Failed(job->context->MakeCurrent());
     if (!skip) {
       result = LinkOne(job->request, program);
       GlSharedContext* drawing = job->context.get();
@@ -155,6 +149,20 @@ void ProgramPreparation::Run(Lane& lane) {
     job->done = true;
     jobDone_.notify_all();
   }
+}
+
+ProgramPreparation::Job* ProgramPreparation::NextJob(Lane& lane) {
+  const auto firstOpen = [](Lane& from) -> Job* {
+    for (auto& job : from.jobs)
+      if (!job->claimed && !job->dropped) return job.get();
+    return nullptr;
+  };
+  std::lock_guard lock(mutex_);
+  if (cancelled_) return nullptr;
+  Job* next = firstOpen(lane);
+  for (auto it = lanes_.begin(); next == nullptr && it != lanes_.end(); ++it) next = firstOpen(**it);
+  if (next != nullptr) next->claimed = next->started = true;
+  return next;
 }
 
 bool ProgramPreparation::LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr) {

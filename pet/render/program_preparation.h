@@ -53,9 +53,12 @@ class ProgramPreparation {
  public:
   // Each lane is one thread taking its requests in order, each request on a context of its own
   // that goes once it is done, and with it what the driver built for that context (its copy of the
-  // program's code, the translation's state), before the lane's next request. A request whose
-  // context cannot be made is left out, and the renderer then links its program itself. A lane's
-  // first request counts as begun at once. Called on the surface's thread with its context current.
+  // program's code, the translation's state), before the lane's next request. A lane done with its
+  // own requests takes those of other lanes not begun yet, in their order, so that no more requests
+  // run at once than there are lanes and none waits behind a busy lane while another is free. A
+  // request whose context cannot be made is left out, and the renderer then links its program
+  // itself. A lane's first request counts as begun at once. Called on the surface's thread with its
+  // context current.
   static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface,
                                                    std::vector<std::vector<ProgramRequest>> lanes);
   // Links the program on a context made for it alone and destroyed before this returns, while the
@@ -71,8 +74,8 @@ class ProgramPreparation {
   ProgramPreparation(const ProgramPreparation&) = delete;
   ProgramPreparation& operator=(const ProgramPreparation&) = delete;
 
-  // False when (id, build) was not requested or its thread has not begun it yet (a request after
-  // the first of its lane; it then never will: the caller links it itself, sooner than after the
+  // False when (id, build) was not requested or no thread has begun it yet (a request after the
+  // first of its lane; it then never will: the caller links it itself, sooner than after the
   // requests before it). Otherwise waits for it and gives the program, or in hr the failure of its
   // compile or link (with the log written as the renderer's own would be).
   bool Take(int id, SceneBuild build, GlObject& program, HRESULT& hr);
@@ -86,9 +89,10 @@ class ProgramPreparation {
     std::unique_ptr<GlSharedContext> context;
     std::unique_ptr<GlSharedContext> drawContext;  // for a request that draws, when it could be made
     GlObject program;
-    bool started = false;
+    bool started = false;  // counts as begun: taking it waits for it
+    bool claimed = false;  // by a lane's thread, which runs it
     bool dropped = false;  // by the renderer, before it started
-    bool ran = false;      // false: skipped, or its context could not be made current
+    bool ran = false;      // false: its context could not be made current
     bool done = false;
     HRESULT result = S_OK;
   };
@@ -98,6 +102,9 @@ class ProgramPreparation {
   };
   ProgramPreparation() = default;
   void Run(Lane& lane);
+  // The lane's next request no thread has claimed, else another lane's; claimed for the caller.
+  // Null once there is none, or the preparation is being destroyed.
+  Job* NextJob(Lane& lane);
   // Waits for a job under way and returns true, or drops one not begun and returns false.
   bool Claim(Job& job);
 
