@@ -45,6 +45,27 @@ Float4 ShapeKnot(float x, float y, float tx, float ty, float length) {
 }
 }  // namespace
 
+void FitTailHulls(Frame& frame) {
+  Box bounds{kRootX, kRootY, kRootX, kRootY};
+  for (int i = 1; i <= 8; ++i) {
+    if (i - 1 > frame.nativeTailMeta.x) continue;
+    const Float4& a = frame.nativeTailKnots[i - 1];
+    const Float4& b = frame.nativeTailKnots[i];
+    const float r = kSegmentReach[i - 1] / 3;
+    Box hull{a.x, a.y, a.x, a.y};
+    hull.Include(a.x + r * a.z, a.y + r * a.w);
+    hull.Include(b.x - r * b.z, b.y - r * b.w);
+    hull.Include(b.x, b.y);
+    frame.nativeTailHulls[i - 1] = hull.AsFloat4();
+    bounds.Include(hull);
+  }
+  const Float4 previous = frame.nativeTailBounds;
+  Box dirty = bounds;
+  if (previous.z > 0) dirty.Include(Box{previous.x, previous.y, previous.z, previous.w});
+  frame.nativeTailDirty = dirty.AsFloat4();
+  frame.nativeTailBounds = bounds.AsFloat4();
+}
+
 double TailStep(Frame& frame, double tailTime) { return TailStep(frame, tailTime, ActiveTailRecording()); }
 
 double TailStep(Frame& frame, double t, const TailRecording& recording) {
@@ -59,7 +80,6 @@ double TailStep(Frame& frame, double t, const TailRecording& recording) {
   const float u = static_cast<float>((f - from.time) / (to.time - from.time));
 
   frame.nativeTailMeta = {Lerp(from.drawnLength, to.drawnLength, u) / 2048, 0, 0, 0};
-  const float drawnLength = frame.nativeTailMeta.x;
 
   const float length = TailLength(frame);
   for (int k = 0; k < kTailKnotCount; ++k) {
@@ -69,25 +89,7 @@ double TailStep(Frame& frame, double t, const TailRecording& recording) {
                                          Lerp(p[2], n[2], u) / 4096, Lerp(p[3], n[3], u) / 4096, length);
   }
 
-  Box bounds{kRootX, kRootY, kRootX, kRootY};
-  for (int i = 1; i <= 8; ++i) {
-    if (i - 1 > drawnLength) continue;
-    const Float4& a = frame.nativeTailKnots[i - 1];
-    const Float4& b = frame.nativeTailKnots[i];
-    const float r = kSegmentReach[i - 1] / 3;
-    Box hull{a.x, a.y, a.x, a.y};
-    hull.Include(a.x + r * a.z, a.y + r * a.w);
-    hull.Include(b.x - r * b.z, b.y - r * b.w);
-    hull.Include(b.x, b.y);
-    frame.nativeTailHulls[i - 1] = hull.AsFloat4();
-    bounds.Include(hull);
-  }
-
-  const Float4 previous = frame.nativeTailBounds;
-  Box dirty = bounds;
-  if (previous.z > 0) dirty.Include(Box{previous.x, previous.y, previous.z, previous.w});
-  frame.nativeTailDirty = dirty.AsFloat4();
-  frame.nativeTailBounds = bounds.AsFloat4();
+  FitTailHulls(frame);
 
   double wait = (to.time - from.time) / kTailFramesPerSecond;
   if (from.motion > 0) {

@@ -18,6 +18,7 @@
 #include "pet/render/program_preparation.h"
 #include "pet/render/shader_program.h"
 #include "pet/render/skin_textures.h"
+#include "pet/render/tail_segments_uniform.h"
 #include "platform/gl_frame_capture.h"
 #include "platform/gl_headless_surface.h"
 #include "platform/gl_png.h"
@@ -453,14 +454,15 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const ChangeBoxes& box
   composite_.armed = false;
   for (int box = 0; box < boxes.count; ++box) {
     SetScissor(boxes.boxes[box]);
-    DrawTailComposite(target);
+    DrawTailComposite(target, frame, boxes.boxes[box]);
   }
   drawn = true;
   return S_OK;
 }
 
-void PetRenderer::DrawTailComposite(GLuint target) {
+void PetRenderer::DrawTailComposite(GLuint target, const Frame& frame, const Int4& box) {
   BindTexture(kForegroundUnit, GL_TEXTURE_2D, tailForeground_.texture.id());
+  UseTailProgramFor(compositeProgram_.id(), frame, box);
   DrawPass(target, compositeProgram_.id(), static_cast<int>(width_), static_cast<int>(height_),
            kTailCompositePassName, false);
   BindEmpty2D(kForegroundUnit);
@@ -550,7 +552,7 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
       }
       if (plan.compositeFitting && ForegroundFits(composite_, frame, plan.boxes.boxes[box])) {
         SetScissor(plan.boxes.boxes[box]);
-        DrawTailComposite(target);
+        DrawTailComposite(target, frame, plan.boxes.boxes[box]);
         composited = true;
         continue;
       }

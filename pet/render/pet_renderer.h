@@ -178,8 +178,8 @@ class PetRenderer : public FrameRenderer {
   HRESULT TryTailComposite(const Frame& frame, const ChangeBoxes& boxes, const Int4& dirty, SceneBuild build,
                            GlName target, bool& drawn);
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
-  // The tail under the stored foreground, inside the scissor rectangle.
-  void DrawTailComposite(GlName target);
+  // The tail under the stored foreground in `box`, the scissor rectangle; the frame is uploaded.
+  void DrawTailComposite(GlName target, const Frame& frame, const Int4& box);
   // changed: where the frame differs from the last one presented; null for anywhere.
   // inWindow: the frame was drawn into the window's back buffer.
   HRESULT Present(const ChangeBoxes* changed, bool inWindow = false);

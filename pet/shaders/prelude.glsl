@@ -111,4 +111,12 @@ vec2 PixelTopLeft() { return vec2(gl_FragCoord.x, resolution.y - gl_FragCoord.y)
 void TranslateOnce() {
   if (nativeStage.x < 0) discard;
 }
+
+// 1, which the shader compiler cannot know, so a painter called in
+// `for (int i = 0; i < LoopOnce(); ++i)` keeps its loop. The software rasteriser runs both sides
+// of every branch: without a loop a painter and the painters before and after it become one
+// straight stretch of code, and its code generator takes superlinear time on a long one (the
+// scene's head-only build for a pet of its own shape took 16 s at the first blink). The loop
+// cuts the stretch there; every value is computed as without it. It costs some time per pixel.
+int LoopOnce() { return nativeStage.x < 0 ? 0 : 1; }
 #endif

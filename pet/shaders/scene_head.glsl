@@ -282,7 +282,13 @@ void PaintHead(inout vec4 acc, vec2 q, float p, int steps, vec3 fur, Head head) 
   Paint(acc, colour, Cover(d + line, ph));
   float inside = Cover(d + line, ph);
   vec4 face = vec4(0.0);
+#ifdef PURRKEY_DEFAULT_SHAPE
   PaintMuzzle(face, h, head, ph, steps, CoatColour(CheekColour(), coat));
+#else
+  // With the shape's values read from the frame the head is too long a stretch of code without a
+  // cut here (see LoopOnce); with them constant it is short enough, and the loop would cost frames.
+  for (int i = 0; i < LoopOnce(); ++i) PaintMuzzle(face, h, head, ph, steps, CoatColour(CheekColour(), coat));
+#endif
   // blush under the eyes
   float blushD = EllipseDistance(vec2(abs(h.x) - 118.0, h.y - 62.0) - vec2(abs(head.face.x) * 0.0, head.face.y), vec2(25.0, 14.0));
   Paint(face, kBlush, (0.32 + 0.3 * head.happy) * (1.0 - Smooth01((blushD + 6.0) / 14.0)));

@@ -4,6 +4,13 @@
 const float kBoneLength[4] = float[4](235.0, 101.0, 56.0, 51.5);
 const float kBoneStart[4] = float[4](0.0, 235.0, 336.0, 392.0);
 
+// The first and last segment the painter visits. A draw over a small rectangle gives only those
+// whose grown hulls can reach it (pet/render/logic/tail_segments.h); the others fail their hull
+// test at every pixel there.
+uniform ivec2 tailSegments = ivec2(0, 7);
+
+// The loops test at their ends: the software rasteriser runs a loop's body for all lanes of a
+// vector until every lane has left, so a test at the top costs one more pass, under an empty mask.
 
 // Tail painted over `back` at stage point P; a negative drawn length draws nothing.
 vec4 TailOver(vec4 back, vec2 P, float p, int steps) {
@@ -14,8 +21,8 @@ vec4 TailOver(vec4 back, vec2 P, float p, int steps) {
   if (drawn < 0.0 || P.x < tb.x - M || P.y < tb.y - M || P.x > tb.z + M || P.y > tb.w + M) return back;
   float bestD = 1e9, bestS = 0.0, bestR = 1.0, bestRatio = 1.0;
   vec2 bestN = vec2(0.0, 1.0), bestO = vec2(0.0);
-  for (int i = 0; i < 8; ++i) {
-    if (drawn < float(i)) break;
+  int i = max(tailSegments.x, 0), last = min(tailSegments.y, 7);
+  if (i <= last && !(drawn < float(i))) do {
     vec4 hull = nativeTailHulls[i];
     if (P.x < hull.x - M || P.y < hull.y - M || P.x > hull.z + M || P.y > hull.w + M) continue;
     int bone = i / 2;
@@ -26,14 +33,15 @@ vec4 TailOver(vec4 back, vec2 P, float p, int steps) {
     vec2 a1 = 3.0 * (P1 - P0), a2 = 3.0 * (P0 - 2.0 * P1 + P2), a3 = (P3 - P0) + 3.0 * (P1 - P2);
     vec2 chord = P3 - P0;
     float t = clamp(dot(P - P0, chord) / max(dot(chord, chord), 1e-6), 0.0, 1.0);
-    for (int n = 0; n < steps; ++n) {
+    int n = 0;
+    do {
       vec2 B = ((a3 * t + a2) * t + a1) * t + P0;
       vec2 d1 = (3.0 * a3 * t + 2.0 * a2) * t + a1;
       vec2 d2 = 6.0 * a3 * t + 2.0 * a2;
       float f = dot(B - P, d1);
       float g = dot(d1, d1) + dot(B - P, d2);
       t = clamp(t - f / max(0.25 * dot(d1, d1), g), 0.0, 1.0);
-    }
+    } while (++n < steps);
     float tc = min(t, drawn - float(i));
     vec2 B = ((a3 * tc + a2) * tc + a1) * tc + P0;
     vec2 d1 = (3.0 * a3 * tc + 2.0 * a2) * tc + a1;
@@ -46,7 +54,7 @@ vec4 TailOver(vec4 back, vec2 P, float p, int steps) {
       bestN = vec2(-d1.y, d1.x) / speed;
       bestO = (P - B) / R;
     }
-  }
+  } while (++i <= last && !(drawn < float(i)));
   if (bestD > 3.0 * p + 5.0) return back;
   float c = clamp(dot(bestO, bestN), -1.0, 1.0);
   float qz = sqrt(max(1.0 - dot(bestO, bestO), 0.0));

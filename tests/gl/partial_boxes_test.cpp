@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "pet/behaviour/tail.h"
 #include "pet/render/logic/change_boxes.h"
+#include "pet/render/logic/tail_reach.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -25,6 +27,7 @@ class PartialBoxes : public ::testing::Test {
     base_ = PoseAt(kW, kH, layout_);
     base_.nativeTailMeta.x = 8;
     for (int k = 0; k < 9; ++k) base_.nativeTailKnots[k] = Float4{1010.0f + 12 * k, 690.0f - 20 * k, 0.6f, -0.8f};
+    FitTailHulls(base_);
     base_.desktopGaze = Float4{0.5f, 0.5f, 1, 0};
     base_.eyeCursor = Float4{0.5f, 0.5f, 1, 0};
     ASSERT_EQ(renderer_->SetStageLayout(layout_, false), S_OK);
@@ -81,10 +84,13 @@ TEST_F(PartialBoxes, BlinkShadesOnlyTheEyes) {
   EXPECT_LT(eyesArea * 3, headArea);
 }
 
-TEST_F(PartialBoxes, BlinkWithTheTailMovingShadesTwoBoxes) {
+TEST_F(PartialBoxes, BlinkWithTheTailMovingShadesTheEyesAndTheTailsRectangles) {
   Frame next = Blinking(1.0f);
   for (int k = 4; k < 9; ++k) next.nativeTailKnots[k].x += 9;
-  ExpectSameAsFullRedraw(next, 2);
+  FitTailHulls(next);
+  const ChangeBoxes tail = TailChangeBoxes(base_, next);
+  ASSERT_GT(tail.count, 0);
+  ExpectSameAsFullRedraw(next, 1 + tail.count);
 }
 
 TEST_F(PartialBoxes, StrikingAKeyShadesThePawTheKeyAndTheTurningHead) {

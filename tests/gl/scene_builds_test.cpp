@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pet/behaviour/feedback_slots.h"
+#include "pet/behaviour/tail.h"
 #include "pet/render/logic/frame_change.h"
 #include "renderer_fixture.h"
 
@@ -98,7 +99,7 @@ class SceneBuilds : public ::testing::TestWithParam<Setup> {
     }
     base_.nativeTailMeta.x = 8;
     for (int k = 0; k < 9; ++k) base_.nativeTailKnots[k] = Float4{1010.0f + 12 * k, 690.0f - 20 * k, 0.6f, -0.8f};
-    base_.nativeTailBounds = Float4{1000, 500, 1130, 700};
+    FitTailHulls(base_);
     base_.desktopGaze = Float4{0.5f, 0.5f, 1, 0};
     base_.eyeCursor = Float4{0.5f, 0.5f, 1, 0};
     for (PetRenderer* renderer : {built_.get(), general_.get()}) {
@@ -119,6 +120,7 @@ class SceneBuilds : public ::testing::TestWithParam<Setup> {
 
 void MoveTail(Frame& f) {
   for (int k = 4; k < 9; ++k) f.nativeTailKnots[k].x += 2;
+  FitTailHulls(f);
 }
 
 // Draws the steps with both renderers from `base`; every frame must be the same byte for byte and
@@ -172,12 +174,12 @@ TEST_P(SceneBuilds, DrawTheSameFramesAsTheGeneralBuild) {
 }
 
 // A blink is shaded in the eyes' box with only the ruff and the head; when the tail moves in the
-// same frame, the tail's box without the head.
+// same frame, the tail's two rectangles (its moving tip and the part below) without the head.
 TEST_P(SceneBuilds, ShadeBlinksWithTheHeadAloneAndTheTailWithoutIt) {
-  // the largest head reaches into the top of the tail's box: those rows keep it
+  // the largest head reaches into the top of the tail's upper rectangle: those rows keep it
   const std::vector<SceneBuild> blinkAndTail =
-      GetParam().bigHead ? std::vector<SceneBuild>{kSceneHeadOnly, kSceneLayeredBakedMouse, kSceneWithoutHead}
-                         : std::vector<SceneBuild>{kSceneHeadOnly, kSceneWithoutHead};
+      GetParam().bigHead ? std::vector<SceneBuild>{kSceneHeadOnly, kSceneWithoutHead, kSceneLayeredBakedMouse}
+                         : std::vector<SceneBuild>{kSceneHeadOnly, kSceneWithoutHead, kSceneWithoutHead};
   const std::vector<Step> steps = {
       {"first frame", [](Frame&) {}, true, kSceneLayeredBakedMouse},
       {"lids half down", [](Frame& f) { f.clockInput.z = 0.4f; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly}},
@@ -242,16 +244,15 @@ void Lids(Frame& f, float lid) {
 
 // While the lids move, the tail's box still takes the foreground stored before the blink (the lids
 // cannot reach it) and the eyes' box is shaded by the head-only build; so while the pupils move,
-// unless the head's boxes reach the tail's. A foreground is never rendered from a blinking frame,
-// and one that fits nowhere is not used.
+// unless the head's boxes reach the tail's rectangle (then the other one still takes it). A
+// foreground is never rendered from a blinking frame, and one that fits nowhere is not used.
 TEST_P(SceneBuilds, CompositeTheTailWhileBlinking) {
-  // the largest head reaches into the top of the tail's box: those rows keep it
+  // the largest head reaches into the top of the tail's upper rectangle: those rows keep it
   const bool headClear = !GetParam().bigHead;
   const std::vector<SceneBuild> tailAlone = headClear
-                                                ? std::vector<SceneBuild>{kSceneWithoutHead}
-                                                : std::vector<SceneBuild>{kSceneLayeredBakedMouse, kSceneWithoutHead};
-  std::vector<SceneBuild> eyesAndTail = {kSceneHeadOnly};
-  eyesAndTail.insert(eyesAndTail.end(), tailAlone.begin(), tailAlone.end());
+                                                ? std::vector<SceneBuild>{kSceneWithoutHead, kSceneWithoutHead}
+                                                : std::vector<SceneBuild>{kSceneWithoutHead, kSceneLayeredBakedMouse};
+  const std::vector<SceneBuild> eyesAndUpperTail = {kSceneHeadOnly, kSceneLayeredBakedMouse};
   const std::vector<SceneBuild> turnedHead = {kSceneHeadOnly, kSceneLayeredBakedMouse};
   std::vector<SceneBuild> turnedHeadAndTail = turnedHead;
   if (!headClear) turnedHeadAndTail.push_back(kSceneWithoutHead);
@@ -272,10 +273,10 @@ TEST_P(SceneBuilds, CompositeTheTailWhileBlinking) {
          MoveTail(f);
        },
        headClear, turnedHeadAndTail},
-      {"blink with the pupils moved since the foreground", [](Frame& f) { Lids(f, 0.6f); }, headClear,
-       headClear ? eyes : eyesAndTail},
+      {"blink with the pupils moved since the foreground", [](Frame& f) { Lids(f, 0.6f); }, true,
+       headClear ? eyes : eyesAndUpperTail},
       {"shut lids held", MoveTail, headClear, headClear ? none : tailAlone},
-      {"open again while the tail moves", [](Frame& f) { Lids(f, 0); }, headClear, headClear ? eyes : eyesAndTail},
+      {"open again while the tail moves", [](Frame& f) { Lids(f, 0); }, true, headClear ? eyes : eyesAndUpperTail},
       {"tail moves (arms where the head reaches it)", MoveTail, headClear, headClear ? none : tailAlone},
       {"tail moves (a new foreground there)", MoveTail, true, none},
       {"next blink while the tail moves", [](Frame& f) { Lids(f, 0.2f); }, true, eyes},
@@ -301,15 +302,14 @@ TEST_P(SceneBuilds, CompositeTheTailWhileBlinking) {
        },
        false, none, true},
       // a foreground over a region that holds the eyes too
-      {"tail sweeps over the window (arms)", [](Frame& f) {
-         f.nativeTailDirty = Float4{0, 0, 1130, 700};
-         MoveTail(f);
-       }, false, none, true},
-      {"tail sweeps again (foreground)", MoveTail, true, none},
-      {"blink while the tail sways back", [](Frame& f) {
-         f.nativeTailDirty = Float4{900, 500, 1130, 700};
-         Lids(f, 0.5f);
-       }, true, eyes},
+      {"tail sweeps to the left (arms)",
+       [](Frame& f) {
+         for (Float4& knot : f.nativeTailKnots) knot.x -= 700;
+         FitTailHulls(f);
+       },
+       false, none, true},
+      {"tail moves there (foreground)", MoveTail, true, none},
+      {"blink while the tail moves", [](Frame& f) { Lids(f, 0.5f); }, true, eyes},
       {"lids open as stored", [](Frame& f) { Lids(f, 0); }, true, none},
   };
   DrawAgainstFullFrames(*built_, *general_, base_, steps);

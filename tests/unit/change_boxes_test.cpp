@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "pet/behaviour/tail.h"
 #include "pet/render/logic/change_boxes.h"
 #include "pet/render/logic/stage_layout.h"
+#include "pet/render/logic/tail_reach.h"
 
 namespace {
 
@@ -38,10 +40,19 @@ TEST(ChangeBoxes, ABlinkNeedsOnlyTheEyesAndTheMovingTail) {
   EXPECT_TRUE(Inside(boxes.boxes[0], s.head));
   EXPECT_LT(Area(boxes.boxes[0]) * 10, Area(s.head));
 
-  blink.nativeTailKnots[6].x += 4;
-  boxes = BoxesOfChange(s.frame, blink);
-  ASSERT_EQ(boxes.count, 2);
-  EXPECT_EQ(boxes.boxes[1], TailRect(blink));
+  // The swaying tail in the same frame: the rectangles around its old and new pose, which lie
+  // apart from the eyes here, not its whole rectangle.
+  const TailRecording recording = ReadTailRecordingFile(PURRKEY_SOURCE_DIR "/pet/resources/tail-recording.bin");
+  Frame still = s.frame, moved = blink;
+  TailStep(still, 2.0, recording);
+  TailStep(moved, 2.2, recording);
+  const ChangeBoxes tail = TailChangeBoxes(still, moved);
+  ASSERT_GT(tail.count, 0);
+  EXPECT_LT(tail.Area(), Area(TailRect(moved)));
+  boxes = BoxesOfChange(still, moved);
+  ASSERT_EQ(boxes.count, 1 + tail.count);
+  EXPECT_EQ(boxes.boxes[0], EyesBox(moved));
+  for (int i = 0; i < tail.count; ++i) EXPECT_EQ(boxes.boxes[1 + i], tail.boxes[i]) << i;
 }
 
 TEST(ChangeBoxes, TheEyesFollowTheHeadTurnedTowardsTheFocusedKey) {

@@ -1,28 +1,37 @@
 // The frames an untouched pet draws when only its tail moves, at the tail's own pacing (rounded
 // up to the frame loop's 60 Hz ticks), for a few shapes: how many pixels the tail's bounding
 // rectangle holds, what share of them the old or the new pose can paint (within 4.4 + p + 26
-// thickness of a centre line), and the change rectangles drawn instead (count, pixels). Then the
+// thickness of a centre line), the change rectangles drawn instead (count, pixels) and how many of
+// the tail's segments the painter visits in each of them. Then the
 // process CPU time per frame (the rasteriser's threads included) of four renderers drawing the same
 // frames in turn through the tail composite: in the change rectangles, in the bounding rectangle,
 // in one 4 x 4 block (not a correct picture: the frame's fixed cost) and in the bounding rectangle
-// cut in four (what three more rectangles cost).
+// cut in four (what three more rectangles cost). With --against TREE, the renderers drawing in the
+// change rectangles and in the bounding rectangle are doubled by ones with the shaders of the
+// source tree TREE (for example an export of an earlier commit), drawing in turn with them.
 //
-// purrkey-tail-frames [WIDTH [SECONDS]]
+// purrkey-tail-frames [--against TREE] [WIDTH [SECONDS]]
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pet/behaviour/tail.h"
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/logic/tail_reach.h"
+#include "pet/render/logic/tail_segments.h"
 #include "pet/render/pet_renderer.h"
 #include "pet/skins/shape.h"
 
@@ -97,7 +106,7 @@ long long ReachablePixels(const Frame& previous, const Frame& current, const Int
 }
 
 void PrintRegions(unsigned width, const NamedShape& named, const std::vector<Frame>& frames) {
-  long long bounding = 0, reachable = 0, drawn = 0, largest = 0, rectangles = 0;
+  long long bounding = 0, reachable = 0, drawn = 0, largest = 0, rectangles = 0, visited = 0, segments = 0;
   int counted = 0, sampled = 0;
   for (std::size_t n = 1; n < frames.size(); ++n) {
     if (ClassifyFrameChange(frames[n - 1], frames[n]) != kChangeTailOnly) continue;
@@ -107,6 +116,11 @@ void PrintRegions(unsigned width, const NamedShape& named, const std::vector<Fra
     largest = std::max(largest, Area(rect));
     drawn += boxes.Area();
     rectangles += boxes.count;
+    for (int box = 0; box < boxes.count; ++box) {
+      const TailSegments reaching = TailSegmentsReaching(frames[n], boxes.boxes[box]);
+      visited += std::max(reaching.last - reaching.first + 1, 0);
+      segments += std::min(static_cast<int>(std::floor(frames[n].nativeTailMeta.x)) + 1, 8);
+    }
     ++counted;
     if (n % 8 == 0) {
       reachable += ReachablePixels(frames[n - 1], frames[n], rect);
@@ -117,10 +131,12 @@ void PrintRegions(unsigned width, const NamedShape& named, const std::vector<Fra
   const double c = counted;
   std::printf(
       "  %-22s %4d tail frames: bounding rectangle %6.0f px (largest %lld), paintable %5.1f %%, "
-      "drawn %6.0f px in %.2f rectangles (%.1f %% of the bounding one)\n",
+      "drawn %6.0f px in %.2f rectangles (%.1f %% of the bounding one), segments visited %.2f of %.2f\n",
       named.name, counted, bounding / c, largest,
       100.0 * static_cast<double>(reachable) / static_cast<double>(bounding) * c / sampled, drawn / c, rectangles / c,
-      100.0 * static_cast<double>(drawn) / static_cast<double>(bounding));
+      100.0 * static_cast<double>(drawn) / static_cast<double>(bounding),
+      static_cast<double>(visited) / static_cast<double>(rectangles),
+      static_cast<double>(segments) / static_cast<double>(rectangles));
 }
 
 double ProcessCpuMicroseconds() {
@@ -157,46 +173,79 @@ ChangeBoxes BoundingInFour(const Frame&, const Frame& current) {
   return boxes;
 }
 
-HRESULT MeasureCpu(unsigned width, const std::vector<Frame>& frames, const StageLayout& layout) {
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A renderer and the rectangles it draws the tail frames in.
+struct Way {
+  Way(std::string n, BoxesOf b) : name(std::move(n)), boxesOf(b) {}
+  std::string name;
+  BoxesOf boxesOf;
+  std::unique_ptr<PetRenderer> renderer;
+  std::vector<double> cpu;
+  int composited = 0;
+};
+
+HRESULT MeasureCpu(unsigned width, const std::vector<Frame>& frames, const StageLayout& layout,
+                   const std::string& other) {
   const unsigned height = width * 3 / 4;
-  constexpr int kWays = 4;
-  const BoxesOf ways[kWays] = {ChangeRectangles, BoundingRectangle, OneBlock, BoundingInFour};
-  const char* names[kWays] = {"change rectangles", "bounding rectangle", "one 4 x 4 block", "bounding in four"};
-  std::unique_ptr<PetRenderer> renderers[kWays];
-  std::vector<double> cpu[kWays];
-  int composited[kWays] = {};
-  for (auto& renderer : renderers) {
-    HRESULT hr = PetRenderer::CreateHeadless(renderer);
-    if (Succeeded(hr)) hr = renderer->SetStageLayout(layout, true);
-    if (Succeeded(hr)) hr = renderer->RenderFrame(width, height, frames[0], kRenderPartialAllowed, kChangeAll, false);
+  std::vector<Way> ways;
+  ways.emplace_back("change rectangles", ChangeRectangles);
+  ways.emplace_back("bounding rectangle", BoundingRectangle);
+  if (other.empty()) {
+    ways.emplace_back("one 4 x 4 block", OneBlock);
+    ways.emplace_back("bounding in four", BoundingInFour);
+  }
+  for (Way& way : ways) {
+    HRESULT hr = PetRenderer::CreateHeadless(way.renderer);
     if (Failed(hr)) return hr;
   }
+  if (!other.empty())
+    for (BoxesOf boxesOf : {ChangeRectangles, BoundingRectangle}) {
+      Way way(std::string(boxesOf == ChangeRectangles ? "change rectangles" : "bounding rectangle") + ", other tree",
+              boxesOf);
+      const HRESULT hr = PetRenderer::CreateHeadless(
+          way.renderer, [other](const std::string& name) { return ReadFile(other + "/pet/shaders/" + name); });
+      if (Failed(hr)) return hr;
+      ways.push_back(std::move(way));
+    }
+  for (Way& way : ways) {
+    HRESULT hr = way.renderer->SetStageLayout(layout, true);
+    if (Succeeded(hr)) hr = way.renderer->RenderFrame(width, height, frames[0], kRenderPartialAllowed, kChangeAll, false);
+    if (Failed(hr)) return hr;
+  }
+  const std::size_t count = ways.size();
   for (int round = 0; round < 2; ++round)
     for (std::size_t n = 1; n < frames.size(); ++n) {
       if (ClassifyFrameChange(frames[n - 1], frames[n]) != kChangeTailOnly) continue;
-      for (int k = 0; k < kWays; ++k) {
-        const int way = static_cast<int>((n + k) % kWays);
-        const ChangeBoxes boxes = ways[way](frames[n - 1], frames[n]);
+      for (std::size_t k = 0; k < count; ++k) {
+        Way& way = ways[(n + k) % count];
+        const ChangeBoxes boxes = way.boxesOf(frames[n - 1], frames[n]);
         glFinish();
         const double start = ProcessCpuMicroseconds();
         const HRESULT hr =
-            renderers[way]->RenderFrame(width, height, frames[n], kRenderPartialAllowed, kChangeTailOnly, false, boxes);
+            way.renderer->RenderFrame(width, height, frames[n], kRenderPartialAllowed, kChangeTailOnly, false, boxes);
         glFinish();
         if (Failed(hr)) return hr;
         if (round == 1) {
-          cpu[way].push_back(ProcessCpuMicroseconds() - start);
-          composited[way] += renderers[way]->lastFrame().composited;
+          way.cpu.push_back(ProcessCpuMicroseconds() - start);
+          way.composited += way.renderer->lastFrame().composited;
         }
       }
     }
-  std::printf("  process CPU per tail frame (median, mean), %zu frames each:\n", cpu[0].size());
-  for (int k = 0; k < kWays; ++k) {
-    std::vector<double> v = cpu[k];
+  std::printf("  process CPU per tail frame (median, mean), %zu frames each:\n", ways[0].cpu.size());
+  for (const Way& way : ways) {
+    std::vector<double> v = way.cpu;
     std::sort(v.begin(), v.end());
     double sum = 0;
     for (double x : v) sum += x;
-    std::printf("    %-20s %7.1f us  %7.1f us  (%d composited)\n", names[k], v[v.size() / 2],
-                sum / static_cast<double>(v.size()), composited[k]);
+    std::printf("    %-32s %7.1f us  %7.1f us  (%d composited)\n", way.name.c_str(), v[v.size() / 2],
+                sum / static_cast<double>(v.size()), way.composited);
   }
   return S_OK;
 }
@@ -204,6 +253,12 @@ HRESULT MeasureCpu(unsigned width, const std::vector<Frame>& frames, const Stage
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string other;
+  if (argc > 2 && std::strcmp(argv[1], "--against") == 0) {
+    other = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   const unsigned width = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 336;
   const double seconds = argc > 2 ? std::strtod(argv[2], nullptr) : 60;
   const TailRecording recording = ReadTailRecordingFile(PURRKEY_SOURCE_DIR "/pet/resources/tail-recording.bin");
@@ -214,7 +269,7 @@ int main(int argc, char** argv) {
   StageLayout layout;
   for (const NamedShape& shape : shapes) PrintRegions(width, shape, TailFrames(width, shape, seconds, layout));
   const std::vector<Frame> frames = TailFrames(width, shapes[0], seconds, layout);
-  const HRESULT hr = MeasureCpu(width, frames, layout);
+  const HRESULT hr = MeasureCpu(width, frames, layout, other);
   if (Failed(hr)) {
     std::fprintf(stderr, "%s\n", FormatFailureMessage(hr).c_str());
     return 1;

@@ -182,8 +182,10 @@ ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current) {
     result.Add(EyesBox(current));
   }
   if (d.paws && !AddPawChanges(previous, current, result)) return ChangeBoxes{};
-  // The tail's rectangle follows the frame's dirty box, which spans both of its positions.
-  if (d.tail) result.Add(TailRect(current));
+  if (d.tail) {
+    const ChangeBoxes tail = TailChangeBoxes(previous, current, std::max(kMaxChangeBoxes - result.count, 1));
+    for (int i = 0; i < tail.count; ++i) result.Add(tail.boxes[i]);
+  }
   const long long window = static_cast<long long>(current.resolution.x) * static_cast<long long>(current.resolution.y);
   if (static_cast<double>(result.Area()) > kMostOfTheWindow * static_cast<double>(window)) result.count = 0;
   return result;

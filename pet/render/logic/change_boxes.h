@@ -1,9 +1,10 @@
 #pragma once
 // Boxes of window pixels that a frame's change can reach, tighter than the change class's one
 // rectangle: the eyes alone for a blink, the head in its old and new pose when it turns, each
-// moved paw, each pressed key, the computer mouse and the paw on it when its buttons change, and the tail's
-// rectangle when the tail moves in the same frame. Every box covers each pixel the change can
-// alter, so shading only inside the boxes gives the same picture as a full redraw.
+// moved paw, each pressed key, the computer mouse and the paw on it when its buttons change, and the
+// rectangles around what the tail's old and new pose reach when the tail moves in the same frame
+// (tail_reach.h). Every box covers each pixel the change can alter, so shading only inside the
+// boxes gives the same picture as a full redraw.
 #include "pet/base/float4.h"
 #include "pet/behaviour/frame.h"
 

@@ -97,12 +97,12 @@ void MarkTailReach(const Frame& frame, BlockMask& mask) {
   }
 }
 
-ChangeBoxes TailChangeBoxes(const Frame& previous, const Frame& current) {
+ChangeBoxes TailChangeBoxes(const Frame& previous, const Frame& current, int limit) {
   const int width = static_cast<int>(current.resolution.x), height = static_cast<int>(current.resolution.y);
   // Both poses lie inside their frames' tail rectangles, which the painters cannot reach past.
   const Int4 a = TailRect(previous), b = TailRect(current);
   BlockMask mask(width, height, Int4{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)});
   MarkTailReach(previous, mask);
   MarkTailReach(current, mask);
-  return mask.Cover(kMaxChangeBoxes);
+  return mask.Cover(limit);
 }

@@ -15,6 +15,6 @@
 // block when a value the painters read is not finite.
 void MarkTailReach(const Frame& frame, BlockMask& mask);
 
-// The few rectangles shaded and presented for a change of the tail alone: they cover every block
-// the old and the new pose reach.
-ChangeBoxes TailChangeBoxes(const Frame& previous, const Frame& current);
+// The few rectangles (1 to `limit`) shaded and presented for the tail's part of a change: they
+// cover every block the old and the new pose reach.
+ChangeBoxes TailChangeBoxes(const Frame& previous, const Frame& current, int limit = kMaxChangeBoxes);
