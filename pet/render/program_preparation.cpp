@@ -102,12 +102,13 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
                                                               std::vector<std::vector<ProgramRequest>> lanes) {
   std::unique_ptr<ProgramPreparation> preparation(new ProgramPreparation);
   // What the shared contexts need of the surface's thread is done here; each job's thread makes the context.
+  // Any lane may run a request that draws: each gets a draw context when one does.
+  const bool draws = std::any_of(lanes.begin(), lanes.end(), [](const std::vector<ProgramRequest>& requests) {
+    return std::any_of(requests.begin(), requests.end(),
+                       [](const ProgramRequest& request) { return request.inputs.targetFormat != 0; });
+  });
   for (std::vector<ProgramRequest>& requests : lanes) {
     auto lane = std::make_unique<Lane>();
-    const bool draws = std::any_of(requests.begin(), requests.end(),
-                                   [](const ProgramRequest& request) { return request.inputs.targetFormat != 0; });
-    if (draws && Failed(surface.CreateSharedContext(lane->drawContext)))
-      lane->drawContext = nullptr;  // the passes then translate their programs themselves
     for (ProgramRequest& request : requests) {
       auto job = std::make_unique<Job>();
       if (Failed(surface.CreateSharedContext(job->context))) continue;
@@ -117,7 +118,10 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
       job->request = std::move(request);
       lane->jobs.push_back(std::move(job));
     }
-    if (!lane->jobs.empty()) preparation->lanes_.push_back(std::move(lane));
+    if (lane->jobs.empty()) continue;
+    if (draws && Failed(surface.CreateSharedContext(lane->drawContext)))
+      lane->drawContext = nullptr;  // the passes then translate its programs themselves
+    preparation->lanes_.push_back(std::move(lane));
   }
   for (auto& lane : preparation->lanes_)
     lane->thread = std::thread([self = preparation.get(), raw = lane.get()] { self->Run(*raw); });
@@ -126,16 +130,10 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
 
 void ProgramPreparation::Run(Lane& lane) {
   bool drew = false;
-  for (auto& job : lane.jobs) {
-    bool skip = false;
-    {
-      std::lock_guard lock(mutex_);
-      skip = cancelled_ || job->dropped;
-      job->started = true;
-    }
+  while (Job* job = NextJob(lane)) {
     HRESULT result = S_OK;
     GlObject program;
-    skip = skip || Failed(job->context->MakeCurrent());
+    const bool skip = Failed(job->context->MakeCurrent());
     if (!skip) {
       result = LinkOne(job->request, program);
       // What the link built for its context is more than the draw needs: it goes before the draw
@@ -166,6 +164,20 @@ void ProgramPreparation::Run(Lane& lane) {
   }
   lane.drawContext->Close();
   ReturnFreedMemory();
+}
+
+ProgramPreparation::Job* ProgramPreparation::NextJob(Lane& lane) {
+  const auto firstOpen = [](Lane& from) -> Job* {
+    for (auto& job : from.jobs)
+      if (!job->claimed && !job->dropped) return job.get();
+    return nullptr;
+  };
+  std::lock_guard lock(mutex_);
+  if (cancelled_) return nullptr;
+  Job* next = firstOpen(lane);
+  for (auto it = lanes_.begin(); next == nullptr && it != lanes_.end(); ++it) next = firstOpen(**it);
+  if (next != nullptr) next->claimed = next->started = true;
+  return next;
 }
 
 bool ProgramPreparation::LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr) {

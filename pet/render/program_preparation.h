@@ -54,11 +54,13 @@ class ProgramPreparation {
   // Each lane is one thread taking its requests in order, each linked on a context of its own that
   // goes once the link is done, and with it what the driver built for that context (its copy of the
   // program's code), before the draw and the lane's next request. A lane's draws share one context,
-  // which goes only when the preparation does: the renderer's frame is then drawn. A request whose
-  // context cannot be made is left out, and the renderer then links its program itself; without a
-  // draw context the lane only links. A lane's first request counts as begun at once. Called on the
-  // surface's thread with its context current; the textures named by the requests' inputs must
-  // stay as they are until the preparation goes.
+  // which goes only when the preparation does, once the renderer's frame is drawn (the textures the
+  // requests name must stay as they are until then); without one the lane only links. A lane done
+  // with its own requests takes those of other lanes not begun yet, in their order, so that no more
+  // requests run at once than there are lanes and none waits behind a busy lane while another is
+  // free. A request whose context cannot be made is left out, and the renderer then links its
+  // program itself. A lane's first request counts as begun at once. Called on the surface's thread
+  // with its context current.
   static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface,
                                                    std::vector<std::vector<ProgramRequest>> lanes);
   // Links the program on a context made for it alone and destroyed before this returns, while the
@@ -74,8 +76,8 @@ class ProgramPreparation {
   ProgramPreparation(const ProgramPreparation&) = delete;
   ProgramPreparation& operator=(const ProgramPreparation&) = delete;
 
-  // False when (id, build) was not requested or its thread has not begun it yet (a request after
-  // the first of its lane; it then never will: the caller links it itself, sooner than after the
+  // False when (id, build) was not requested or no thread has begun it yet (a request after the
+  // first of its lane; it then never will: the caller links it itself, sooner than after the
   // requests before it). Otherwise waits for it and gives the program, or in hr the failure of its
   // compile or link (with the log written as the renderer's own would be).
   bool Take(int id, SceneBuild build, GlObject& program, HRESULT& hr);
@@ -88,9 +90,10 @@ class ProgramPreparation {
     ProgramRequest request;
     std::unique_ptr<GlSharedContext> context;  // for the link
     GlObject program;
-    bool started = false;
+    bool started = false;  // counts as begun: taking it waits for it
+    bool claimed = false;  // by a lane's thread, which runs it
     bool dropped = false;  // by the renderer, before it started
-    bool ran = false;      // false: skipped, or its context could not be made current
+    bool ran = false;      // false: its context could not be made current
     bool done = false;
     HRESULT result = S_OK;
   };
@@ -103,6 +106,9 @@ class ProgramPreparation {
   void Run(Lane& lane);
   // From here on the renderer's thread draws nothing: the lanes may destroy their draw contexts.
   void EndDraws();
+  // The lane's next request no thread has claimed, else another lane's; claimed for the caller.
+  // Null once there is none, or the preparation is being destroyed.
+  Job* NextJob(Lane& lane);
   // Waits for a job under way and returns true, or drops one not begun and returns false.
   bool Claim(Job& job);
 
