@@ -51,14 +51,16 @@ bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const 
 
 class ProgramPreparation {
  public:
-  // Each lane is one thread taking its requests in order, each request on a context of its own
-  // that goes once it is done, and with it what the driver built for that context (its copy of the
-  // program's code, the translation's state), before the lane's next request. A lane done with its
-  // own requests takes those of other lanes not begun yet, in their order, so that no more requests
-  // run at once than there are lanes and none waits behind a busy lane while another is free. A
-  // request whose context cannot be made is left out, and the renderer then links its program
-  // itself. A lane's first request counts as begun at once. Called on the surface's thread with its
-  // context current.
+  // Each lane is one thread taking its requests in order, each linked on a context of its own that
+  // goes once the link is done, and with it what the driver built for that context (its copy of the
+  // program's code), before the draw and the lane's next request. A lane's draws share one context,
+  // which goes only when the preparation does, once the renderer's frame is drawn (the textures the
+  // requests name must stay as they are until then); without one the lane only links. A lane done
+  // with its own requests takes those of other lanes not begun yet, in their order, so that no more
+  // requests run at once than there are lanes and none waits behind a busy lane while another is
+  // free. A request whose context cannot be made is left out, and the renderer then links its
+  // program itself. A lane's first request counts as begun at once. Called on the surface's thread
+  // with its context current.
   static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface,
                                                    std::vector<std::vector<ProgramRequest>> lanes);
   // Links the program on a context made for it alone and destroyed before this returns, while the
@@ -68,8 +70,8 @@ class ProgramPreparation {
   // be made: the caller then links the program itself. Otherwise hr is the link's result.
   static bool LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr);
 
-  // Skips the requests not yet begun and waits for the ones under way; programs not taken are
-  // deleted (the surface's context must be current).
+  // Skips the requests not yet begun and waits for the ones under way and for the lanes' draw
+  // contexts to go; programs not taken are deleted (the surface's context must be current).
   ~ProgramPreparation();
   ProgramPreparation(const ProgramPreparation&) = delete;
   ProgramPreparation& operator=(const ProgramPreparation&) = delete;
@@ -86,8 +88,7 @@ class ProgramPreparation {
  private:
   struct Job {
     ProgramRequest request;
-    std::unique_ptr<GlSharedContext> context;
-    std::unique_ptr<GlSharedContext> drawContext;  // for a request that draws, when it could be made
+    std::unique_ptr<GlSharedContext> context;  // for the link
     GlObject program;
     bool started = false;  // counts as begun: taking it waits for it
     bool claimed = false;  // by a lane's thread, which runs it
@@ -97,11 +98,14 @@ class ProgramPreparation {
     HRESULT result = S_OK;
   };
   struct Lane {
+    std::unique_ptr<GlSharedContext> drawContext;  // when a request draws and it could be made
     std::vector<std::unique_ptr<Job>> jobs;
     std::thread thread;
   };
   ProgramPreparation() = default;
   void Run(Lane& lane);
+  // From here on the renderer's thread draws nothing: the lanes may destroy their draw contexts.
+  void EndDraws();
   // The lane's next request no thread has claimed, else another lane's; claimed for the caller.
   // Null once there is none, or the preparation is being destroyed.
   Job* NextJob(Lane& lane);
@@ -111,5 +115,6 @@ class ProgramPreparation {
   std::mutex mutex_;
   std::condition_variable jobDone_;
   bool cancelled_ = false;
+  bool drawsOver_ = false;  // the lanes' draw contexts may go
   std::vector<std::unique_ptr<Lane>> lanes_;
 };

@@ -244,26 +244,27 @@ ShaderFileReader TinyProgramFiles() {
   return ShaderFilesWith({{"203.glsl", tiny}, {"204.glsl", tiny}, {"205.glsl", tiny}});
 }
 
-// Each request of a lane is linked on a context of its own and drawn on another one made after the
-// first is closed (and with it what the driver built for the link), all closed before the lane
-// begins the next request. A request whose link context cannot be made is left out, for the caller
-// to link, and the others are still prepared; one without a draw context draws after its link.
-TEST(ProgramPreparation, EachRequestLinksAndDrawsOnContextsOfItsOwnClosedBeforeTheNextBegins) {
+// Each request of a lane is linked on a context of its own, closed right after the link (and with
+// it what the driver built for the link); the lane's draws share one context, which goes only with
+// the preparation, once the renderer's frame is drawn: destroying a context that sampled the
+// renderer's textures while the renderer draws corrupts the driver's lists of texture views. A
+// request whose link context cannot be made is left out, for the caller to link, and the others
+// are still prepared; without a draw context the lane only links.
+TEST(ProgramPreparation, EachRequestLinksOnAContextOfItsOwnAndTheDrawContextGoesWithThePreparation) {
   struct Case {
     const char* name;
-    std::vector<int> refused;  // contexts are asked for in order: link, draw, for each request
+    std::vector<int> refused;  // asked for in order: each request's link context, then the lane's draw context
     std::vector<bool> prepared;  // 203, 204, 205
     std::vector<std::string> log;
   };
   const Case cases[] = {
       {"every context made", {}, {true, true, true},
-       {"current 0", "closed 0", "current 1", "closed 1", "current 2", "closed 2", "current 3", "closed 3",
-        "current 4", "closed 4", "current 5", "closed 5"}},
-      {"no link context for the second", {2}, {true, false, true},
-       {"current 0", "closed 0", "current 1", "closed 1", "current 3", "closed 3", "current 4", "closed 4"}},
-      {"no draw context for the first", {1}, {true, true, true},
-       {"current 0", "closed 0", "current 2", "closed 2", "current 3", "closed 3", "current 4", "closed 4",
-        "current 5", "closed 5"}},
+       {"current 0", "closed 0", "current 3", "current 1", "closed 1", "current 3", "current 2", "closed 2",
+        "current 3", "closed 3"}},
+      {"no link context for the second", {1}, {true, false, true},
+       {"current 0", "closed 0", "current 3", "current 2", "closed 2", "current 3", "closed 3"}},
+      {"no draw context", {3}, {true, true, true},
+       {"current 0", "closed 0", "current 1", "closed 1", "current 2", "closed 2"}},
   };
   const ShaderFileReader files = TinyProgramFiles();
   for (const Case& c : cases) {
@@ -290,6 +291,8 @@ TEST(ProgramPreparation, EachRequestLinksAndDrawsOnContextsOfItsOwnClosedBeforeT
         EXPECT_TRUE(glIsProgram(program.id())) << c.name << " " << id;
       }
     }
+    const std::vector<std::string> beforeTheEnd = surface.Log();
+    EXPECT_EQ(std::count(beforeTheEnd.begin(), beforeTheEnd.end(), "closed 3"), 0) << c.name;
     preparation.reset();
     EXPECT_EQ(surface.Log(), c.log) << c.name;
   }
