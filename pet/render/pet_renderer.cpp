@@ -465,7 +465,7 @@ HRESULT PetRenderer::TryThreadlessTailFrame(const Frame& frame, int presentType,
                                    changeClass, mouseSettled, state_, tight);
   if (!plan.partial || !plan.tryTailComposite || plan.bakes != BakeRun::kNone ||
       !WindowFrameState::DrawIntoWindow(PlanThisPresent(&plan.boxes, Int4{}), Int4{}, shownLabels_) ||
-      DecideTailComposite(composite_, frame, plan.dirty) != TailCompositeStep::kComposite || !tailScreen_->Ready())
+      !ForegroundFits(composite_, frame, plan.dirty) || !tailScreen_->Ready())
     return S_OK;
   Int4 layers[5];
   std::copy(std::begin(layersCpu_), std::end(layersCpu_), std::begin(layers));

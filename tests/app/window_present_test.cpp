@@ -259,9 +259,12 @@ TEST_P(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
     ASSERT_TRUE(PumpUntil([&] { return !(expected = ReadWindowPixels(referenceId)).rgb.empty(); }));
     ExpectWindowShows(drawingId, expected, std::chrono::seconds(3));
   };
+  // Frames drawn on either screen take the same path through the composite's states.
+  int otherDecisions = 0;
   auto step = [&](const Frame& next, bool full = false) {
     drawing.Render(frame, next, full);
     reference.Render(frame, next, full);
+    otherDecisions += drawing.renderer->lastFrame().composited != reference.renderer->lastFrame().composited;
     frame = next;
   };
   auto tailFrames = [&](int count) {
@@ -371,6 +374,7 @@ TEST_P(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
   tailFrames(8);
   expectSameWindows("tail frames after a skin change");
   expectThreadlessFramesSince(threadlessBefore);
+  EXPECT_EQ(otherDecisions, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
