@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 
 #include "pet/behaviour/frame.h"
 #include "pet/render/shader_program.h"
@@ -100,20 +102,26 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
                                                               std::vector<std::vector<ProgramRequest>> lanes) {
   std::unique_ptr<ProgramPreparation> preparation(new ProgramPreparation);
   // What the shared contexts need of the surface's thread is done here; each job's thread makes the context.
+  // Any lane may run a request that draws: each gets a draw context when one does.
+  const bool draws = std::any_of(lanes.begin(), lanes.end(), [](const std::vector<ProgramRequest>& requests) {
+    return std::any_of(requests.begin(), requests.end(),
+                       [](const ProgramRequest& request) { return request.inputs.targetFormat != 0; });
+  });
   for (std::vector<ProgramRequest>& requests : lanes) {
     auto lane = std::make_unique<Lane>();
     for (ProgramRequest& request : requests) {
       auto job = std::make_unique<Job>();
       if (Failed(surface.CreateSharedContext(job->context))) continue;
-      if (request.inputs.targetFormat != 0 && Failed(surface.CreateSharedContext(job->drawContext)))
-        job->drawContext = nullptr;  // the draw then comes after the link on the same context
       // Its thread is about to begin the first: taking it waits for that instead of linking the
       // program a second time at once beside it.
       job->started = lane->jobs.empty();
       job->request = std::move(request);
       lane->jobs.push_back(std::move(job));
     }
-    if (!lane->jobs.empty()) preparation->lanes_.push_back(std::move(lane));
+    if (lane->jobs.empty()) continue;
+    if (draws && Failed(surface.CreateSharedContext(lane->drawContext)))
+      lane->drawContext = nullptr;  // the passes then translate its programs themselves
+    preparation->lanes_.push_back(std::move(lane));
   }
   for (auto& lane : preparation->lanes_)
     lane->thread = std::thread([self = preparation.get(), raw = lane.get()] { self->Run(*raw); });
@@ -121,32 +129,23 @@ std::unique_ptr<ProgramPreparation> ProgramPreparation::Start(GlSurface& surface
 }
 
 void ProgramPreparation::Run(Lane& lane) {
-  for (auto& job : lane.jobs) {
-    bool skip = false;
-    {
-      std::lock_guard lock(mutex_);
-      skip = cancelled_ || job->dropped;
-      job->started = true;
-    }
+  bool drew = false;
+  while (Job* job = NextJob(lane)) {
     HRESULT result = S_OK;
     GlObject program;
-    skip = skip || Failed(job->context->MakeCurrent());
+    const bool skip = Failed(job->context->MakeCurrent());
     if (!skip) {
       result = LinkOne(job->request, program);
-      GlSharedContext* drawing = job->context.get();
-      // What the link built for its context is more than the draw needs: the draw has a context
-      // of its own, made after that went. Each context's state goes before the next job's or the
-      // renderer's draws need their own.
-      if (job->drawContext != nullptr && Succeeded(result)) {
-        job->context->Close();
-        ReturnFreedMemory();  // the compiler's working memory
-        drawing = Succeeded(job->drawContext->MakeCurrent()) ? job->drawContext.get() : nullptr;
+      // What the link built for its context is more than the draw needs: it goes before the draw
+      // and before the lane's next request.
+      job->context->Close();
+      ReturnFreedMemory();  // the compiler's working memory
+      if (Succeeded(result) && job->request.inputs.targetFormat != 0 && lane.drawContext != nullptr &&
+          Succeeded(lane.drawContext->MakeCurrent())) {
+        DrawOnce(program.id(), job->request.inputs);
+        drew = true;
+        ReturnFreedMemory();  // the translation's working memory
       }
-      if (drawing != nullptr) {
-        if (Succeeded(result) && job->request.inputs.targetFormat != 0) DrawOnce(program.id(), job->request.inputs);
-        drawing->Close();
-      }
-      ReturnFreedMemory();  // the translation's working memory
     }
     std::lock_guard lock(mutex_);
     job->ran = !skip;
@@ -155,6 +154,30 @@ void ProgramPreparation::Run(Lane& lane) {
     job->done = true;
     jobDone_.notify_all();
   }
+  if (!drew) return;
+  // The draw context sampled the renderer's textures, and the driver keeps views of them for it;
+  // destroying the context releases those views while the renderer's draws look up their own in
+  // the same lists, which the driver does not guard. It goes once the renderer draws no more.
+  {
+    std::unique_lock lock(mutex_);
+    jobDone_.wait(lock, [this] { return drawsOver_; });
+  }
+  lane.drawContext->Close();
+  ReturnFreedMemory();
+}
+
+ProgramPreparation::Job* ProgramPreparation::NextJob(Lane& lane) {
+  const auto firstOpen = [](Lane& from) -> Job* {
+    for (auto& job : from.jobs)
+      if (!job->claimed && !job->dropped) return job.get();
+    return nullptr;
+  };
+  std::lock_guard lock(mutex_);
+  if (cancelled_) return nullptr;
+  Job* next = firstOpen(lane);
+  for (auto it = lanes_.begin(); next == nullptr && it != lanes_.end(); ++it) next = firstOpen(**it);
+  if (next != nullptr) next->claimed = next->started = true;
+  return next;
 }
 
 bool ProgramPreparation::LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr) {
@@ -167,6 +190,7 @@ bool ProgramPreparation::LinkApart(GlSurface& surface, ProgramRequest request, G
   if (apart->lanes_.empty()) return false;
   Lane& lane = *apart->lanes_[0];
   Job& job = *lane.jobs[0];
+  apart->EndDraws();  // the caller draws nothing while it waits
   lane.thread.join();  // its context is gone with it
   if (!job.ran) return false;
   hr = job.result;
@@ -184,11 +208,18 @@ bool ProgramPreparation::Claim(Job& job) {
   return job.ran;
 }
 
+void ProgramPreparation::EndDraws() {
+  std::lock_guard lock(mutex_);
+  drawsOver_ = true;
+  jobDone_.notify_all();
+}
+
 ProgramPreparation::~ProgramPreparation() {
   {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
   }
+  EndDraws();
   for (auto& lane : lanes_)
     if (lane->thread.joinable()) lane->thread.join();
 }

@@ -51,11 +51,16 @@ bool LinkRequest(const ShaderFileReader& files, int id, SceneBuild build, const 
 
 class ProgramPreparation {
  public:
-  // Each lane is one thread taking its requests in order, each request on a context of its own
-  // that goes once it is done, and with it what the driver built for that context (its copy of the
-  // program's code, the translation's state), before the lane's next request. A request whose
-  // context cannot be made is left out, and the renderer then links its program itself. A lane's
-  // first request counts as begun at once. Called on the surface's thread with its context current.
+  // Each lane is one thread taking its requests in order, each linked on a context of its own that
+  // goes once the link is done, and with it what the driver built for that context (its copy of the
+  // program's code), before the draw and the lane's next request. A lane's draws share one context,
+  // which goes only when the preparation does, once the renderer's frame is drawn (the textures the
+  // requests name must stay as they are until then); without one the lane only links. A lane done
+  // with its own requests takes those of other lanes not begun yet, in their order, so that no more
+  // requests run at once than there are lanes and none waits behind a busy lane while another is
+  // free. A request whose context cannot be made is left out, and the renderer then links its
+  // program itself. A lane's first request counts as begun at once. Called on the surface's thread
+  // with its context current.
   static std::unique_ptr<ProgramPreparation> Start(GlSurface& surface,
                                                    std::vector<std::vector<ProgramRequest>> lanes);
   // Links the program on a context made for it alone and destroyed before this returns, while the
@@ -65,14 +70,14 @@ class ProgramPreparation {
   // be made: the caller then links the program itself. Otherwise hr is the link's result.
   static bool LinkApart(GlSurface& surface, ProgramRequest request, GlObject& program, HRESULT& hr);
 
-  // Skips the requests not yet begun and waits for the ones under way; programs not taken are
-  // deleted (the surface's context must be current).
+  // Skips the requests not yet begun and waits for the ones under way and for the lanes' draw
+  // contexts to go; programs not taken are deleted (the surface's context must be current).
   ~ProgramPreparation();
   ProgramPreparation(const ProgramPreparation&) = delete;
   ProgramPreparation& operator=(const ProgramPreparation&) = delete;
 
-  // False when (id, build) was not requested or its thread has not begun it yet (a request after
-  // the first of its lane; it then never will: the caller links it itself, sooner than after the
+  // False when (id, build) was not requested or no thread has begun it yet (a request after the
+  // first of its lane; it then never will: the caller links it itself, sooner than after the
   // requests before it). Otherwise waits for it and gives the program, or in hr the failure of its
   // compile or link (with the log written as the renderer's own would be).
   bool Take(int id, SceneBuild build, GlObject& program, HRESULT& hr);
@@ -83,26 +88,33 @@ class ProgramPreparation {
  private:
   struct Job {
     ProgramRequest request;
-    std::unique_ptr<GlSharedContext> context;
-    std::unique_ptr<GlSharedContext> drawContext;  // for a request that draws, when it could be made
+    std::unique_ptr<GlSharedContext> context;  // for the link
     GlObject program;
-    bool started = false;
+    bool started = false;  // counts as begun: taking it waits for it
+    bool claimed = false;  // by a lane's thread, which runs it
     bool dropped = false;  // by the renderer, before it started
-    bool ran = false;      // false: skipped, or its context could not be made current
+    bool ran = false;      // false: its context could not be made current
     bool done = false;
     HRESULT result = S_OK;
   };
   struct Lane {
+    std::unique_ptr<GlSharedContext> drawContext;  // when a request draws and it could be made
     std::vector<std::unique_ptr<Job>> jobs;
     std::thread thread;
   };
   ProgramPreparation() = default;
   void Run(Lane& lane);
+  // From here on the renderer's thread draws nothing: the lanes may destroy their draw contexts.
+  void EndDraws();
+  // The lane's next request no thread has claimed, else another lane's; claimed for the caller.
+  // Null once there is none, or the preparation is being destroyed.
+  Job* NextJob(Lane& lane);
   // Waits for a job under way and returns true, or drops one not begun and returns false.
   bool Claim(Job& job);
 
   std::mutex mutex_;
   std::condition_variable jobDone_;
   bool cancelled_ = false;
+  bool drawsOver_ = false;  // the lanes' draw contexts may go
   std::vector<std::unique_ptr<Lane>> lanes_;
 };

@@ -57,13 +57,14 @@ HRESULT PetRenderer::DrawSceneInRegions(const Frame& frame, int sceneShader, GLu
   count = static_cast<int>(regions.size());
   if (!wanted) return S_OK;
 
-  // The region builds are linked and translated for passes like this one on two threads of their
-  // own, taking the builds in turn in the order of kSceneRegionBuilds.
+  // The region builds are linked for passes like this one on two threads of their own, taking the
+  // builds in turn in the order of kSceneRegionBuilds. They are not drawn there: the preparation
+  // outlives this frame, and a thread's draw with the renderer's textures must not meet the frames
+  // that change or delete them; the passes translate the builds.
   std::vector<std::vector<ProgramRequest>> lanes(2);
-  const PassInputs inputs = CurrentPassInputs(GL_RGBA8, true);
   for (std::size_t k = 0; k < std::size(kSceneRegionBuilds); ++k) {
     ProgramRequest request;
-    if (LinkRequest(shaderFiles_, sceneShader, kSceneRegionBuilds[k], inputs, request))
+    if (LinkRequest(shaderFiles_, sceneShader, kSceneRegionBuilds[k], PassInputs{}, request))
       lanes[k % 2].push_back(std::move(request));
   }
   regionPreparations_[sceneShader] = ProgramPreparation::Start(*surface_, std::move(lanes));

@@ -264,19 +264,19 @@ void PaintHead(inout vec4 acc, vec2 q, float p, int steps, vec3 fur, Head head) 
   float line = 4.3;
   vec3 outerEar = SkinOr(skinOuterEar, fur);
   vec3 innerEar = SkinOr(skinEar, kInnerEar);
+  vec2 coat = HeadCoat(h, q);
   for (int i = 0; i < 2; ++i) {
     float side = i == 0 ? -1.0 : 1.0;
     vec2 ear = EarDistance(h, side, head);
     if (ear.x > line + 2.0 * ph) continue;
     Paint(acc, kOutline, Cover(ear.x - line, ph));
-    vec3 earColour = CoatColour(outerEar, HeadCoat(h, q)) * SoftLight(h, vec2(side * 150.0, -180.0), vec2(60.0, 80.0));
+    vec3 earColour = CoatColour(outerEar, coat) * SoftLight(h, vec2(side * 150.0, -180.0), vec2(60.0, 80.0));
     Paint(acc, Grain(earColour, q), Cover(ear.x + line, ph));
     Paint(acc, innerEar, Cover(ear.y, ph));
   }
   float d = HeadShapeDistance(h, head);
   if (d > line + 40.0) return;
   Paint(acc, kOutline, Cover(d - line, ph));
-  vec2 coat = HeadCoat(h, q);
   vec3 colour = CoatColour(fur, coat) * SoftLight(h, vec2(0.0, -10.0), vec2(170.0, 150.0));
   colour = Grain(colour * (1.0 - 0.045 * Smooth01((h.y - 60.0) / 90.0) * Smooth01(1.0 - (-d) / 30.0)), q);
   Paint(acc, colour, Cover(d + line, ph));

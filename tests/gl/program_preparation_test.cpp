@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -177,10 +179,11 @@ TEST(ProgramPreparation, ALanesFirstRequestIsWaitedForAndALaterOneNotBegunIsDrop
 
 // Hands out the inner surface's shared contexts wrapped so that what each does is logged in order,
 // and refuses the ones numbered in `refused` (counted from 0 in the order they are asked for).
+// Making context `held` current waits until Release().
 class LoggingSurface : public ForwardingSurface {
  public:
-  LoggingSurface(std::unique_ptr<GlSurface> inner, std::vector<int> refused)
-      : ForwardingSurface(std::move(inner)), refused_(std::move(refused)) {}
+  LoggingSurface(std::unique_ptr<GlSurface> inner, std::vector<int> refused, int held = -1)
+      : ForwardingSurface(std::move(inner)), refused_(std::move(refused)), held_(held) {}
   HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override {
     const int number = asked_++;
     if (std::find(refused_.begin(), refused_.end(), number) != refused_.end()) return E_FAIL;
@@ -193,6 +196,11 @@ class LoggingSurface : public ForwardingSurface {
     std::lock_guard lock(mutex_);
     return log_;
   }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    held_ = -1;
+    released_.notify_all();
+  }
 
  private:
   class Logged : public GlSharedContext {
@@ -200,6 +208,7 @@ class LoggingSurface : public ForwardingSurface {
     Logged(std::unique_ptr<GlSharedContext> inner, int number, LoggingSurface& surface)
         : inner_(std::move(inner)), number_(number), surface_(surface) {}
     HRESULT MakeCurrent() override {
+      surface_.WaitUnlessReleased(number_);
       surface_.Add("current " + std::to_string(number_));
       return inner_->MakeCurrent();
     }
@@ -217,36 +226,47 @@ class LoggingSurface : public ForwardingSurface {
     std::lock_guard lock(mutex_);
     log_.push_back(std::move(entry));
   }
+  void WaitUnlessReleased(int number) {
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return held_ != number; });
+  }
 
   std::vector<int> refused_;
   int asked_ = 0;
   std::mutex mutex_;
+  std::condition_variable released_;
+  int held_;
   std::vector<std::string> log_;
 };
 
-// Each request of a lane is linked on a context of its own and drawn on another one made after the
-// first is closed (and with it what the driver built for the link), all closed before the lane
-// begins the next request. A request whose link context cannot be made is left out, for the caller
-// to link, and the others are still prepared; one without a draw context draws after its link.
-TEST(ProgramPreparation, EachRequestLinksAndDrawsOnContextsOfItsOwnClosedBeforeTheNextBegins) {
+ShaderFileReader TinyProgramFiles() {
+  const char* tiny = "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
+  return ShaderFilesWith({{"203.glsl", tiny}, {"204.glsl", tiny}, {"205.glsl", tiny}});
+}
+
+// Each request of a lane is linked on a context of its own, closed right after the link (and with
+// it what the driver built for the link); the lane's draws share one context, which goes only with
+// the preparation, once the renderer's frame is drawn: destroying a context that sampled the
+// renderer's textures while the renderer draws corrupts the driver's lists of texture views. A
+// request whose link context cannot be made is left out, for the caller to link, and the others
+// are still prepared; without a draw context the lane only links.
+TEST(ProgramPreparation, EachRequestLinksOnAContextOfItsOwnAndTheDrawContextGoesWithThePreparation) {
   struct Case {
     const char* name;
-    std::vector<int> refused;  // contexts are asked for in order: link, draw, for each request
+    std::vector<int> refused;  // asked for in order: each request's link context, then the lane's draw context
     std::vector<bool> prepared;  // 203, 204, 205
     std::vector<std::string> log;
   };
   const Case cases[] = {
       {"every context made", {}, {true, true, true},
-       {"current 0", "closed 0", "current 1", "closed 1", "current 2", "closed 2", "current 3", "closed 3",
-        "current 4", "closed 4", "current 5", "closed 5"}},
-      {"no link context for the second", {2}, {true, false, true},
-       {"current 0", "closed 0", "current 1", "closed 1", "current 3", "closed 3", "current 4", "closed 4"}},
-      {"no draw context for the first", {1}, {true, true, true},
-       {"current 0", "closed 0", "current 2", "closed 2", "current 3", "closed 3", "current 4", "closed 4",
-        "current 5", "closed 5"}},
+       {"current 0", "closed 0", "current 3", "current 1", "closed 1", "current 3", "current 2", "closed 2",
+        "current 3", "closed 3"}},
+      {"no link context for the second", {1}, {true, false, true},
+       {"current 0", "closed 0", "current 3", "current 2", "closed 2", "current 3", "closed 3"}},
+      {"no draw context", {3}, {true, true, true},
+       {"current 0", "closed 0", "current 1", "closed 1", "current 2", "closed 2"}},
   };
-  const char* tiny = "out vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
-  const ShaderFileReader files = ShaderFilesWith({{"203.glsl", tiny}, {"204.glsl", tiny}, {"205.glsl", tiny}});
+  const ShaderFileReader files = TinyProgramFiles();
   for (const Case& c : cases) {
     std::unique_ptr<GlSurface> headless;
     ASSERT_EQ(GlHeadlessSurface::Create(headless), S_OK);
@@ -271,9 +291,45 @@ TEST(ProgramPreparation, EachRequestLinksAndDrawsOnContextsOfItsOwnClosedBeforeT
         EXPECT_TRUE(glIsProgram(program.id())) << c.name << " " << id;
       }
     }
+    const std::vector<std::string> beforeTheEnd = surface.Log();
+    EXPECT_EQ(std::count(beforeTheEnd.begin(), beforeTheEnd.end(), "closed 3"), 0) << c.name;
     preparation.reset();
     EXPECT_EQ(surface.Log(), c.log) << c.name;
   }
+}
+
+// A lane done with its own requests takes another lane's request that lane has not begun (the
+// other lane is held in making its first request's context current), and the held request still
+// runs once let go: each once, on its own context.
+TEST(ProgramPreparation, ALaneDoneWithItsOwnRequestsTakesOnesAnotherLaneHasNotBegun) {
+  std::unique_ptr<GlSurface> headless;
+  ASSERT_EQ(GlHeadlessSurface::Create(headless), S_OK);
+  LoggingSurface surface(std::move(headless), {}, 1);  // contexts 0: 203, 1: 204, 2: 205
+  ASSERT_EQ(surface.MakeCurrent(), S_OK);
+  const ShaderFileReader files = TinyProgramFiles();
+  std::vector<std::vector<ProgramRequest>> lanes(2);
+  for (auto [lane, id] : {std::pair{0, 203}, {1, 204}, {1, 205}}) {
+    ProgramRequest request;
+    ASSERT_TRUE(LinkRequest(files, id, kSceneGeneral, PassInputs{}, request));
+    lanes[lane].push_back(std::move(request));
+  }
+  auto preparation = ProgramPreparation::Start(surface, std::move(lanes));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!preparation->Ready(205, kSceneGeneral) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_TRUE(preparation->Ready(205, kSceneGeneral));
+  EXPECT_FALSE(preparation->Ready(204, kSceneGeneral));
+  surface.Release();
+  for (int id : {203, 204, 205}) {
+    GlObject program;
+    HRESULT hr = E_FAIL;
+    ASSERT_TRUE(preparation->Take(id, kSceneGeneral, program, hr)) << id;
+    EXPECT_EQ(hr, S_OK) << id;
+    EXPECT_TRUE(glIsProgram(program.id())) << id;
+  }
+  preparation.reset();
+  const std::vector<std::string> log = {"current 0", "closed 0", "current 2", "closed 2", "current 1", "closed 1"};
+  EXPECT_EQ(surface.Log(), log);
 }
 
 }  // namespace
