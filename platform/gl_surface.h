@@ -50,4 +50,11 @@ class GlSurface {
   // A context sharing this surface's objects, for another thread; called on the surface's thread.
   // E_NOTIMPL when the surface has none to offer.
   virtual HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>&) { return E_NOTIMPL; }
+
+  // A surface for the same drawable on a screen of the same software rasteriser without
+  // rasteriser threads, whose small frames cost less CPU: its own context, sharing no objects with
+  // this one, drawing into a back buffer of its own and showing rectangles of it with
+  // PresentRegions, as this surface does (CanDrawIntoFramebuffer holds for both). Called with
+  // this surface's context current, which it is again on return. E_NOTIMPL when there is none.
+  virtual HRESULT CreateThreadlessSurface(std::unique_ptr<GlSurface>&) { return E_NOTIMPL; }
 };

@@ -1,8 +1,11 @@
 #include "platform/gl_window_surface.h"
 
+#include <epoxy/gl.h>
+
 #include <QSurfaceFormat>
 #include <QWindow>
 #include <cmath>
+#include <string>
 
 #include "platform/glx_sub_buffer.h"
 #include "platform/glx_window_gl_context.h"
@@ -32,16 +35,48 @@ HRESULT GlWindowSurface::Create(QWindow* window, bool windowMode, std::unique_pt
   window->create();
 
   std::unique_ptr<GlWindowSurface> result(new GlWindowSurface(window, windowMode));
-  if (connection != Connection::kOwnOrQt ||
-      Failed(CreateGlxWindowGlContext(window->winId(), !windowMode, result->context_))) {
+  result->ownConnection_ = connection == Connection::kOwnOrQt &&
+                           Succeeded(CreateGlxWindowGlContext(window->winId(), !windowMode, result->context_));
+  if (!result->ownConnection_) {
     const HRESULT hr = CreateQtWindowGlContext(format, result->context_);
     if (Failed(hr)) return hr;
   }
-  HRESULT hr = result->MakeCurrent();
+  HRESULT hr = result->Initialise();
+  if (Failed(hr)) return hr;
+  surface = std::move(result);
+  return S_OK;
+}
+
+HRESULT GlWindowSurface::Initialise() {
+  const HRESULT hr = MakeCurrent();
   if (Failed(hr)) return hr;
   // Only GLX copies parts; Qt draws through GLX or EGL, whichever its X11 integration chose.
-  result->copySubBuffer_ = CurrentGlxCopiesSubBuffers();
-  result->eightBitChannels_ = result->context_->EightBitChannels();
+  copySubBuffer_ = CurrentGlxCopiesSubBuffers();
+  eightBitChannels_ = context_->EightBitChannels();
+  return S_OK;
+}
+
+namespace {
+
+std::string CurrentRenderer() {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace
+
+HRESULT GlWindowSurface::CreateThreadlessSurface(std::unique_ptr<GlSurface>& surface) {
+  // Only the software rasteriser draws the same pixels on both screens, and only it has threads
+  // to spare.
+  const std::string renderer = CurrentRenderer();
+  if (!ownConnection_ || !CanDrawIntoFramebuffer() || renderer.find("llvmpipe") == std::string::npos)
+    return E_NOTIMPL;
+  std::unique_ptr<GlWindowSurface> result(new GlWindowSurface(window_, windowMode_));
+  HRESULT hr = CreateThreadlessWindowGlContext(window_->winId(), !windowMode_, result->context_);
+  if (Succeeded(hr)) hr = result->Initialise();
+  if (Succeeded(hr) && (!result->CanDrawIntoFramebuffer() || CurrentRenderer() != renderer)) hr = E_NOTIMPL;
+  if (const HRESULT back = MakeCurrent(); Failed(back)) return back;
+  if (Failed(hr)) return hr;
   surface = std::move(result);
   return S_OK;
 }

@@ -31,12 +31,15 @@ class GlWindowSurface : public GlSurface {
   HRESULT PresentRegions(const Int4* rects, int count) override;
   bool CanDrawIntoFramebuffer() const override { return copySubBuffer_ && eightBitChannels_ && !windowMode_; }
   HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override;
+  HRESULT CreateThreadlessSurface(std::unique_ptr<GlSurface>& surface) override;
 
  private:
   GlWindowSurface(QWindow* window, bool windowMode);
+  HRESULT Initialise();  // makes the context current and reads what its drawable offers
   QWindow* window_;
   bool windowMode_;
   bool copySubBuffer_ = false;  // a GLX context with GLX_MESA_copy_sub_buffer
   bool eightBitChannels_ = false;  // the drawable has 8 bits of red, green, blue and alpha
+  bool ownConnection_ = false;     // context_ is GLX on a connection of its own
   std::unique_ptr<WindowGlContext> context_;
 };

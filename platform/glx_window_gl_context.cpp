@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <climits>
+#include <cstring>
+
+#include "platform/threadless_gl_screen.h"
 
 // GLX (and with it Xlib) last: its macros clash with Qt names.
 #include <epoxy/glx.h>
@@ -97,6 +100,22 @@ class GlxSharedContext : public GlSharedContext {
   GLXContext context_ = nullptr;
 };
 
+HRESULT CreateGlxSharedContext(Display* display, int screen, GLXContext share,
+                               std::unique_ptr<GlSharedContext>& shared) {
+  const GLXFBConfig config = PbufferConfig(display, screen);
+  if (config == nullptr) return E_FAIL;
+  const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+  const GLXPbuffer pbuffer = glXCreatePbuffer(display, config, size);
+  if (pbuffer == 0) return E_FAIL;
+  shared = std::make_unique<GlxSharedContext>(display, config, pbuffer, share);
+  return S_OK;
+}
+
+bool EightBitConfig(Display* display, GLXFBConfig config) {
+  return Attribute(display, config, GLX_RED_SIZE) == 8 && Attribute(display, config, GLX_GREEN_SIZE) == 8 &&
+         Attribute(display, config, GLX_BLUE_SIZE) == 8 && Attribute(display, config, GLX_ALPHA_SIZE) == 8;
+}
+
 class GlxWindowGlContext : public WindowGlContext {
  public:
   GlxWindowGlContext(Display* display, int screen, GLXFBConfig config, GLXContext context)
@@ -123,18 +142,9 @@ class GlxWindowGlContext : public WindowGlContext {
   }
   void SwapBuffers(QWindow* window) override { glXSwapBuffers(display_, static_cast<GLXDrawable>(window->winId())); }
   unsigned DrawFramebuffer() const override { return 0; }
-  bool EightBitChannels() const override {
-    return Attribute(display_, config_, GLX_RED_SIZE) == 8 && Attribute(display_, config_, GLX_GREEN_SIZE) == 8 &&
-           Attribute(display_, config_, GLX_BLUE_SIZE) == 8 && Attribute(display_, config_, GLX_ALPHA_SIZE) == 8;
-  }
+  bool EightBitChannels() const override { return EightBitConfig(display_, config_); }
   HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& shared) override {
-    const GLXFBConfig config = PbufferConfig(display_, screen_);
-    if (config == nullptr) return E_FAIL;
-    const int size[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
-    const GLXPbuffer pbuffer = glXCreatePbuffer(display_, config, size);
-    if (pbuffer == 0) return E_FAIL;
-    shared = std::make_unique<GlxSharedContext>(display_, config, pbuffer, context_);
-    return S_OK;
+    return CreateGlxSharedContext(display_, screen_, context_, shared);
   }
 
  private:
@@ -143,6 +153,54 @@ class GlxWindowGlContext : public WindowGlContext {
   GLXFBConfig config_;
   GLXContext context_;
   GLXDrawable synchronisedDrawable_ = 0;
+};
+
+// On the connection of the screen without rasteriser threads, which stays open. It draws through a
+// GLX window of its own for the X window, made again whenever the window's size changes: the
+// software GLX reads a drawable's size only when it is made or swapped, and this context only
+// copies sub-buffers.
+class ThreadlessWindowGlContext : public WindowGlContext {
+ public:
+  ThreadlessWindowGlContext(Display* display, int screen, GLXFBConfig config, GLXContext context)
+      : display_(display), screen_(screen), config_(config), context_(context) {}
+  ~ThreadlessWindowGlContext() override {
+    if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, None, None, nullptr);
+    DestroyDrawable();
+    glXDestroyContext(display_, context_);
+  }
+
+  HRESULT MakeCurrent(QWindow* window) override {
+    if (window->winId() != window_ || window->size() != size_) {
+      if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, None, None, nullptr);
+      DestroyDrawable();
+      drawable_ = glXCreateWindow(display_, config_, static_cast<::Window>(window->winId()), nullptr);
+      if (drawable_ == 0) return E_FAIL;
+      window_ = window->winId();
+      size_ = window->size();
+    }
+    if (glXGetCurrentContext() == context_ && glXGetCurrentDrawable() == drawable_) return S_OK;
+    return glXMakeContextCurrent(display_, drawable_, drawable_, context_) ? S_OK : E_FAIL;
+  }
+  void SwapBuffers(QWindow*) override { glXSwapBuffers(display_, drawable_); }
+  unsigned DrawFramebuffer() const override { return 0; }
+  bool EightBitChannels() const override { return EightBitConfig(display_, config_); }
+  HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& shared) override {
+    return CreateGlxSharedContext(display_, screen_, context_, shared);
+  }
+
+ private:
+  void DestroyDrawable() {
+    if (drawable_ != 0) glXDestroyWindow(display_, drawable_);
+    drawable_ = 0;
+  }
+
+  Display* display_;
+  int screen_;
+  GLXFBConfig config_;
+  GLXContext context_;
+  GLXWindow drawable_ = 0;
+  WId window_ = 0;
+  QSize size_;
 };
 
 // The context for the window's visual on the connection; null when there is none.
@@ -178,5 +236,20 @@ HRESULT CreateGlxWindowGlContext(unsigned long window, bool eightBitAlpha, std::
     return E_FAIL;
   }
   context = std::make_unique<GlxWindowGlContext>(display, screen, config, glx);
+  return S_OK;
+}
+
+HRESULT CreateThreadlessWindowGlContext(unsigned long window, bool eightBitAlpha,
+                                        std::unique_ptr<WindowGlContext>& context) {
+  Display* display = ThreadlessGlDisplay();
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (display == nullptr || x11 == nullptr || x11->display() == nullptr ||
+      std::strcmp(DisplayString(x11->display()), DisplayString(display)) != 0)
+    return E_FAIL;
+  int screen = 0;
+  GLXFBConfig config = nullptr;
+  const GLXContext glx = CreateContext(display, window, eightBitAlpha, screen, config);
+  if (glx == nullptr) return E_FAIL;
+  context = std::make_unique<ThreadlessWindowGlContext>(display, screen, config, glx);
   return S_OK;
 }

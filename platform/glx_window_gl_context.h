@@ -11,3 +11,8 @@
 // shows alpha (its configuration must have 8 alpha bits). E_FAIL where this cannot be done (no
 // display, no GLX 1.3 with core contexts, no configuration for the visual); nothing is left open.
 HRESULT CreateGlxWindowGlContext(unsigned long window, bool eightBitAlpha, std::unique_ptr<WindowGlContext>& context);
+
+// The same on the connection of the screen without rasteriser threads (threadless_gl_screen.h);
+// E_FAIL also when that is not open or reaches another X server than Qt's.
+HRESULT CreateThreadlessWindowGlContext(unsigned long window, bool eightBitAlpha,
+                                        std::unique_ptr<WindowGlContext>& context);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/threadless_gl_screen.h"
+
 namespace {
 constexpr char kThreadsVariable[] = "LP_NUM_THREADS";
 }
@@ -14,10 +16,18 @@ std::optional<int> RasteriserThreadsFor(int processors, const char* existing) {
   return kRasteriserThreadCap;
 }
 
-void CapSoftwareRasteriserThreads() {
+bool WantsThreadlessScreen(int processors, const char* existing) { return existing == nullptr && processors > 1; }
+
+void SetUpSoftwareRasteriserThreads(bool windowed) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;  // the driver's own choice stands
-  const std::optional<int> threads = RasteriserThreadsFor(CPU_COUNT(&allowed), std::getenv(kThreadsVariable));
+  const int processors = CPU_COUNT(&allowed);
+  if (windowed && WantsThreadlessScreen(processors, std::getenv(kThreadsVariable))) {
+    setenv(kThreadsVariable, "0", 1);
+    OpenThreadlessGlScreen();
+    unsetenv(kThreadsVariable);
+  }
+  const std::optional<int> threads = RasteriserThreadsFor(processors, std::getenv(kThreadsVariable));
   if (threads) setenv(kThreadsVariable, std::to_string(*threads).c_str(), 0);
 }

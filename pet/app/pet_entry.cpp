@@ -127,7 +127,7 @@ int RunPet(int argc, char** argv) {
   HRESULT failure = S_OK;
   try {
     if (!mode) ThrowHResult(E_INVALIDARG);
-    CapSoftwareRasteriserThreads();
+    SetUpSoftwareRasteriserThreads(!TraitsOf(*mode).offscreen);
     qt = CreateQtApplication(TraitsOf(*mode).offscreen);
     PetApp app(*mode);  // torn down before the failure is reported
     StartAndRun(app, commandLine);

@@ -18,6 +18,7 @@
 #include "pet/render/program_preparation.h"
 #include "pet/render/shader_program.h"
 #include "pet/render/skin_textures.h"
+#include "pet/render/tail_screen.h"
 #include "pet/render/tail_segments_uniform.h"
 #include "platform/gl_frame_capture.h"
 #include "platform/gl_headless_surface.h"
@@ -152,6 +153,7 @@ PetRenderer::PetRenderer(std::unique_ptr<GlSurface> surface, ShaderFileReader sh
 }
 
 PetRenderer::~PetRenderer() {
+  tailScreen_.reset();  // with its own context current
   // The GL objects are members and go with the renderer; their context must be current then.
   surface_->MakeCurrent();
 }
@@ -300,6 +302,7 @@ HRESULT PetRenderer::Resize(unsigned width, unsigned height) {
   if (backFramebuffer_ && width == width_ && height == height_) return S_OK;
   composite_.Reset();
   windowFrame_.Reset();
+  ++tailInputsGeneration_;
   tailForeground_ = LayerTarget();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   backFramebuffer_ = GlObject();
@@ -361,6 +364,7 @@ void PetRenderer::BindLayerTextures() {
 
 HRESULT PetRenderer::RunBakes(bool full, const Frame& frame) {
   composite_.foregroundValid = false;
+  ++tailInputsGeneration_;
   composite_.armed = false;
   bakedMouse_ = BakedMouse{};
   for (int unit = kBackLayerUnit; unit <= kMouseLayerUnit; ++unit) BindEmpty2D(unit);
@@ -432,7 +436,55 @@ HRESULT PetRenderer::RenderForeground(const Frame& frame, const Int4& dirty, Sce
   composite_.storedFrame = frame;
   composite_.region = region;
   composite_.foregroundValid = true;
+  ++foregroundRenders_;
   return S_OK;
+}
+
+bool PetRenderer::FinishTailScreenProgram() { return tailScreen_ != nullptr && tailScreen_->Ready(true); }
+
+void PetRenderer::FeedTailScreen() {
+  if (tailScreen_ == nullptr && !tailScreenTried_ && composites_ >= kTailScreenAfterComposites &&
+      surface_->CanDrawIntoFramebuffer()) {
+    tailScreenTried_ = true;
+    if (Failed(TailScreen::Start(*surface_, shaderFiles_, tailScreen_))) tailScreen_.reset();
+  }
+  // Without a copy of this foreground the frames are composited here, as without the screen.
+  if (tailScreen_ != nullptr && composite_.foregroundValid && tailScreenForeground_ != foregroundRenders_ &&
+      Succeeded(tailScreen_->CopyInputs(compositeProgram_.id(), kForegroundUnit, tailForeground_.texture.id(),
+                                        tailInputsGeneration_)))
+    tailScreenForeground_ = foregroundRenders_;
+}
+
+HRESULT PetRenderer::TryThreadlessTailFrame(const Frame& frame, int presentType, int changeClass, bool mouseSettled,
+                                            const ChangeBoxes& tight, bool& drawn) {
+  drawn = false;
+  if (tailScreen_ == nullptr || timing_ != nullptr || presentType != kRenderAndPresent || !composite_.foregroundValid ||
+      tailScreenForeground_ != foregroundRenders_ || !surface_->CanDrawIntoFramebuffer())
+    return S_OK;
+  const FramePlan plan = PlanFrame(frame, static_cast<int>(width_), static_cast<int>(height_), presentType,
+                                   changeClass, mouseSettled, state_, tight);
+  if (!plan.partial || !plan.tryTailComposite || plan.bakes != BakeRun::kNone ||
+      !WindowFrameState::DrawIntoWindow(PlanThisPresent(&plan.boxes, Int4{}), Int4{}, shownLabels_) ||
+      DecideTailComposite(composite_, frame, plan.dirty) != TailCompositeStep::kComposite || !tailScreen_->Ready())
+    return S_OK;
+  Int4 layers[5];
+  std::copy(std::begin(layersCpu_), std::end(layersCpu_), std::begin(layers));
+  layers[0] = Int4{0, plan.variant == kVariantScratch ? 1 : 0, state_.layered ? 1 : 0, 1};
+  if (Failed(tailScreen_->Draw(frame, layers, plan.boxes, static_cast<int>(width_), static_cast<int>(height_)))) {
+    // The renderer's own context draws this frame and the ones after it.
+    tailScreen_.reset();
+    return surface_->MakeCurrent();
+  }
+  drawn = true;
+  composite_.armed = false;
+  state_.lastPresentType = presentType;
+  const bool bodyLayerFits = bodyLayer_.texture && bodyLayer_.width == static_cast<int>(width_) &&
+                             bodyLayer_.height == static_cast<int>(height_);
+  lastFrame_ = FrameReport{changeClass, true, plan.dirty, plan.boxes.count, true, true, true,
+                           SceneBuildFor(frame, state_.layered && bodyLayerFits, bakedMouse_)};
+  lastFrame_.threadless = true;
+  windowFrame_.lastFrame = frame;
+  return Present(&plan.boxes, true, true);
 }
 
 HRESULT PetRenderer::TryTailComposite(const Frame& frame, const ChangeBoxes& boxes, const Int4& dirty,
@@ -457,6 +509,8 @@ HRESULT PetRenderer::TryTailComposite(const Frame& frame, const ChangeBoxes& box
     DrawTailComposite(target, frame, boxes.boxes[box]);
   }
   drawn = true;
+  ++composites_;
+  FeedTailScreen();
   return S_OK;
 }
 
@@ -475,6 +529,11 @@ HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& f
 
 HRESULT PetRenderer::RenderFrame(unsigned width, unsigned height, const Frame& frame, int presentType,
                                  int changeClass, bool mouseSettled, const ChangeBoxes& tight) {
+  if (backFramebuffer_ && width == width_ && height == height_) {
+    bool drawn = false;
+    const HRESULT hr = TryThreadlessTailFrame(frame, presentType, changeClass, mouseSettled, tight, drawn);
+    if (Failed(hr) || drawn) return hr;
+  }
   HRESULT hr = surface_->MakeCurrent();
   if (Succeeded(hr)) hr = Resize(width, height);
   if (Failed(hr)) return hr;
@@ -638,7 +697,7 @@ HRESULT PetRenderer::CatchUpTexture() {
   return hr;
 }
 
-HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow) {
+HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow, bool tailScreen) {
   if (!surface_->HasDrawable()) {
     const Int4 dirty = changed != nullptr && changed->count > 0 ? changed->Union() : Int4{};
     return surface_->SwapBuffers(changed != nullptr ? &dirty : nullptr);
@@ -650,14 +709,17 @@ HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow) {
     if (WindowFrameState::DrawIntoWindow(plan, labels, shownLabels_)) {
       // The frame's rectangles are in the window's back buffer already, with nothing over them.
       lastPresentRegions_ = plan.regions.count;
-      const HRESULT hr = surface_->PresentRegions(plan.regions.boxes, plan.regions.count);
+      const HRESULT hr = tailScreen ? tailScreen_->Present(plan.regions.boxes, plan.regions.count)
+                                    : surface_->PresentRegions(plan.regions.boxes, plan.regions.count);
       windowFrame_.DrewIntoWindow(drawn);
       presentedWhole_ = hr == S_OK && presentedWhole_;
       return Failed(hr) ? hr : S_OK;
     }
     windowFrame_.DrewIntoWindow(drawn);
   }
-  HRESULT hr = CatchUpTexture();
+  // What the tail screen drew stays in its own back buffer: this context draws the regions again.
+  HRESULT hr = tailScreen ? surface_->MakeCurrent() : S_OK;
+  if (Succeeded(hr)) hr = CatchUpTexture();
   if (Failed(hr)) return hr;
   lastPresentRegions_ = plan.regions.count;
   if (!plan.whole && plan.regions.count == 0) return S_OK;  // nothing on screen changes
@@ -701,6 +763,11 @@ HRESULT PetRenderer::Present(const ChangeBoxes* changed, bool inWindow) {
   // Regions are shown only over a complete picture, which a present that showed nothing breaks.
   presentedWhole_ = hr == S_OK && (plan.whole || presentedWhole_);
   return Failed(hr) ? hr : S_OK;
+}
+
+void PetRenderer::SetPresentLayer(PresentLayer* layer) {
+  surface_->MakeCurrent();
+  presentLayer_ = layer;
 }
 
 HRESULT PetRenderer::PresentLastFrame() {
@@ -829,6 +896,7 @@ HRESULT PetRenderer::ApplySkinResources(const SkinResources& skin) {
   state_.lastPresentType = 0;
   state_.bakesDirty = true;
   skinApplied_ = true;
+  ++tailInputsGeneration_;
   return TakeGlError();
 }
 

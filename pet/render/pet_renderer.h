@@ -25,6 +25,7 @@
 
 class PresentLayer;
 class ProgramPreparation;
+class TailScreen;
 struct PassInputs;
 
 // What a skin brings to the GPU.
@@ -50,6 +51,7 @@ struct FrameReport {
   SceneBuild partBuilds[kMaxChangeBoxes * kMaxBuildParts] = {};  // and the build of each
   int shadeRegions = 0;  // a frame without layers: the rectangles shaded over the cleared frame
   unsigned shadeRegionBuilds = 0;  // and the builds they were shaded with, as bits 1 << SceneBuild
+  bool threadless = false;  // drawn on the screen without rasteriser threads (tail_screen.h)
 };
 
 // Reads shader files from the program's resources.
@@ -96,6 +98,13 @@ class PetRenderer : public FrameRenderer {
   // rectangles are shaded by the frame's own build. This waits for them (tests and timing).
   HRESULT FinishShadeRegionBuilds();
 
+  // Tail-only frames are drawn on the screen without rasteriser threads (tail_screen.h) once the
+  // renderer's own context composited this many, so that its program is linked well after the
+  // first frames' programs.
+  static constexpr int kTailScreenAfterComposites = 120;
+  // Waits until its program is linked there; false when there is no such screen (tests).
+  bool FinishTailScreenProgram();
+
   // All-or-nothing: on failure nothing of the renderer changes.
   HRESULT ApplySkinResources(const SkinResources& skin);
 
@@ -104,7 +113,9 @@ class PetRenderer : public FrameRenderer {
   // Shows the whole last frame again, with the present layer over it: the window lost what it
   // showed. Nothing when the window's size is not the frame's (the next frame fills it).
   HRESULT RepaintWindow();
-  void SetPresentLayer(PresentLayer* layer) { presentLayer_ = layer; }
+  // The layer draws with this renderer's context, which is current on return, as the layer's owner
+  // may delete its objects next.
+  void SetPresentLayer(PresentLayer* layer);
 
   // Rectangle with its origin at the frame's bottom-left corner; rows bottom first, R, G, B, A,
   // premultiplied. E_INVALIDARG when it does not lie inside the last frame.
@@ -180,9 +191,18 @@ class PetRenderer : public FrameRenderer {
   HRESULT RenderForeground(const Frame& frame, const Int4& dirty, SceneBuild build);
   // The tail under the stored foreground in `box`, the scissor rectangle; the frame is uploaded.
   void DrawTailComposite(GlName target, const Frame& frame, const Int4& box);
+  // A tail-only frame that only needs the stored foreground, drawn and presented on the screen
+  // without rasteriser threads once that is ready; drawn false leaves the frame to the renderer's
+  // own context.
+  HRESULT TryThreadlessTailFrame(const Frame& frame, int presentType, int changeClass, bool mouseSettled,
+                                 const ChangeBoxes& tight, bool& drawn);
+  // After a tail-only frame was composited here: starts the screen without threads when it is
+  // due, and gives it copies of what the composite reads for a foreground it has none of.
+  void FeedTailScreen();
   // changed: where the frame differs from the last one presented; null for anywhere.
-  // inWindow: the frame was drawn into the window's back buffer.
-  HRESULT Present(const ChangeBoxes* changed, bool inWindow = false);
+  // inWindow: the frame was drawn into the window's back buffer, by the tail screen's context
+  // when tailScreen.
+  HRESULT Present(const ChangeBoxes* changed, bool inWindow = false, bool tailScreen = false);
   PresentPlan PlanThisPresent(const ChangeBoxes* changed, const Int4& labels) const;
   // Copies into the frame texture what frames drawn into the window changed.
   HRESULT CatchUpTexture();
@@ -248,4 +268,10 @@ class PetRenderer : public FrameRenderer {
   std::unique_ptr<ProgramPreparation> preparation_;  // during a frame whose programs are linked elsewhere
   // The region builds being linked, by scene shader; kept until the renderer goes.
   std::map<int, std::unique_ptr<ProgramPreparation>> regionPreparations_;
+  std::unique_ptr<TailScreen> tailScreen_;
+  bool tailScreenTried_ = false;
+  int composites_ = 0;  // tail-only frames composited by the renderer's own context
+  unsigned tailInputsGeneration_ = 0;  // moves when a layer or the skin the composite reads may change
+  unsigned foregroundRenders_ = 0;
+  unsigned tailScreenForeground_ = 0;  // the foreground render the tail screen holds a copy of
 };

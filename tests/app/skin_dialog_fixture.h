@@ -15,13 +15,19 @@
 #include <string>
 
 #include "pet/app/reference_resources.h"
+#include "platform/rasteriser_threads.h"
 
 inline QApplication& WidgetApplication() {
   static int argc = 1;
   static char name[] = "skin-dialog-tests";
   static char* argv[] = {name, nullptr};
   static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (app == nullptr) app = new QApplication(argc, argv);
+  if (app == nullptr) {
+    // As the pet does, while the process has one thread: pet windows may draw small frames on the
+    // screen without rasteriser threads.
+    SetUpSoftwareRasteriserThreads(true);
+    app = new QApplication(argc, argv);
+  }
   return *app;
 }
 

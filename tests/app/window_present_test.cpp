@@ -14,8 +14,10 @@
 #include "pet/render/present_layer.h"
 #include "platform/gl_window_surface.h"
 #include "platform/pet_window.h"
+#include "platform/threadless_gl_screen.h"
 #include "tests/app/skin_dialog_fixture.h"
 #include "tests/app/window_pixels.h"
+#include "tests/gl/built_in_skin.h"
 #include "tests/gl/forwarding_surface.h"
 
 // Xlib last: its macros clash with Qt names.
@@ -152,6 +154,13 @@ class CopyingSurface : public ForwardingSurface {
   bool CanDrawIntoFramebuffer() const override { return false; }
 };
 
+// The same window surface without a screen that has no rasteriser threads.
+class OneScreenSurface : public ForwardingSurface {
+ public:
+  using ForwardingSurface::ForwardingSurface;
+  HRESULT CreateThreadlessSurface(std::unique_ptr<GlSurface>&) override { return E_NOTIMPL; }
+};
+
 long DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   if (a.size() != b.size()) return -1;
   long differing = 0;
@@ -166,17 +175,21 @@ struct Presenter {
   std::unique_ptr<PetRenderer> renderer;
   int framesInWindow = 0;
   int composited = 0;
+  int threadless = 0;
 
-  void Open(bool copying, const StageLayout& layout, const Frame& first) {
+  enum class Drawing { kCopying, kOneScreen, kTwoScreens };
+  void Open(Drawing drawing, const SkinResources& skin, const StageLayout& layout, const Frame& first) {
     window.setFlags(Qt::FramelessWindowHint);
     window.resize(kW, kH);
     std::unique_ptr<GlSurface> surface;
     ASSERT_EQ(GlWindowSurface::Create(&window, false, surface), S_OK);
-    if (copying) surface = std::make_unique<CopyingSurface>(std::move(surface));
+    if (drawing == Drawing::kCopying) surface = std::make_unique<CopyingSurface>(std::move(surface));
+    if (drawing == Drawing::kOneScreen) surface = std::make_unique<OneScreenSurface>(std::move(surface));
     window.show();
     ASSERT_TRUE(PumpUntil([this] { return window.isExposed(); }));
     ASSERT_EQ(PetRenderer::CreateRenderer(std::move(surface), renderer), S_OK);
     renderer->SetPresentLayer(&layer);
+    ASSERT_EQ(renderer->ApplySkinResources(skin), S_OK);
     ASSERT_EQ(renderer->SetStageLayout(layout, false), S_OK);
     ASSERT_EQ(renderer->RenderFrame(first, first, true, true), S_OK);
   }
@@ -185,6 +198,7 @@ struct Presenter {
     ASSERT_EQ(renderer->RenderFrame(previous, next, full, true), S_OK);
     framesInWindow += renderer->lastFrame().inWindow ? 1 : 0;
     composited += renderer->lastFrame().composited ? 1 : 0;
+    threadless += renderer->lastFrame().threadless ? 1 : 0;
   }
 
   std::vector<std::uint8_t> BackBuffer() {
@@ -197,30 +211,57 @@ struct Presenter {
 // Small frames drawn straight into the window's back buffer show the same window, and leave the
 // same frame behind, as frames drawn into the frame texture and copied into the window: over
 // tail-only frames (partial scene, tail composite), blinks with the tail moving, labels showing
-// up and going, a full frame in between and a read-back.
-TEST(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
+// up and going, a full frame in between, a read-back, a bigger window and a skin change. Drawn by
+// the window's context alone, or with the tail-only frames on the screen without rasteriser
+// threads once it takes them: its own context and back buffer, its own copies of the layers.
+// With skins whose tail reads skin textures (markings, coat panels: copied to the other screen
+// too, and again after a skin change) the reference draws into the window as well: the
+// derivatives a window's rows give differ from a texture's, so such textures are sampled a little
+// differently in the window than in the frame texture.
+struct DrawnInWindowCase {
+  const char* name;
+  Presenter::Drawing drawing;
+  Presenter::Drawing reference;
+  const char* skin;  // a built-in skin file, null for the classic skin
+  const char* nextSkin;
+};
+
+void PrintTo(const DrawnInWindowCase& c, std::ostream* out) { *out << c.name; }
+
+SkinResources SkinOrClassic(const char* file) {
+  return file != nullptr ? BuiltInSkin(file) : SkinResourcesOf(ClassicSkin());
+}
+
+class FramesDrawnInWindow : public ::testing::TestWithParam<DrawnInWindowCase> {};
+
+TEST_P(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
   WidgetApplication();
+  const bool twoScreens = GetParam().drawing == Presenter::Drawing::kTwoScreens;
+  if (twoScreens && ThreadlessGlDisplay() == nullptr)
+    GTEST_SKIP() << "no screen without rasteriser threads: one processor, or LP_NUM_THREADS set";
   StageLayout layout;
   Frame frame = SeatedCat(layout);
   double tailTime = 0;
   TailStep(frame, tailTime);
-  Presenter drawing, copying;
-  drawing.Open(false, layout, frame);
-  copying.Open(true, layout, frame);
+  Presenter drawing, reference;
+  const SkinResources skin = SkinOrClassic(GetParam().skin);
+  const bool copiedReference = GetParam().reference == Presenter::Drawing::kCopying;
+  drawing.Open(GetParam().drawing, skin, layout, frame);
+  reference.Open(GetParam().reference, skin, layout, frame);
   ASSERT_TRUE(drawing.renderer->lastPresentRegions() == 0);
 
   auto expectSameWindows = [&](const char* step) {
     SCOPED_TRACE(step);
-    // The copying path is the reference: its window is its frame with the label box over it.
-    const std::string copyingId = std::to_string(copying.window.winId());
+    // The reference's window: its frame with the label box over it.
+    const std::string referenceId = std::to_string(reference.window.winId());
     const std::string drawingId = std::to_string(drawing.window.winId());
-    WindowPixels reference;
-    ASSERT_TRUE(PumpUntil([&] { return !(reference = ReadWindowPixels(copyingId)).rgb.empty(); }));
-    ExpectWindowShows(drawingId, reference, std::chrono::seconds(3));
+    WindowPixels expected;
+    ASSERT_TRUE(PumpUntil([&] { return !(expected = ReadWindowPixels(referenceId)).rgb.empty(); }));
+    ExpectWindowShows(drawingId, expected, std::chrono::seconds(3));
   };
   auto step = [&](const Frame& next, bool full = false) {
     drawing.Render(frame, next, full);
-    copying.Render(frame, next, full);
+    reference.Render(frame, next, full);
     frame = next;
   };
   auto tailFrames = [&](int count) {
@@ -231,10 +272,29 @@ TEST(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
     }
   };
 
+  // The other screen takes the frames after a number of them, and then every one that only needs
+  // the stored foreground.
+  auto expectThreadlessFramesSince = [&](int before) {
+    if (twoScreens)
+      EXPECT_GT(drawing.threadless, before);
+    else
+      EXPECT_EQ(drawing.threadless, 0);
+  };
+
   tailFrames(6);
   expectSameWindows("tail-only frames");
-  EXPECT_GT(copying.composited, 0);
+  EXPECT_GT(reference.composited, 0);
   EXPECT_GT(drawing.composited, 0);
+  bool screenReady = false;
+  for (int i = 0; i < 2 * PetRenderer::kTailScreenAfterComposites && !screenReady; ++i) {
+    tailFrames(1);
+    screenReady = drawing.renderer->FinishTailScreenProgram();
+  }
+  EXPECT_EQ(screenReady, twoScreens);
+  tailFrames(4);
+  expectSameWindows("many tail-only frames");
+  expectThreadlessFramesSince(0);
+  EXPECT_EQ(reference.threadless, 0);
   for (float lid : {0.5f, 1.0f, 0.0f}) {
     Frame next = frame;
     next.clockInput.z = lid;
@@ -243,31 +303,87 @@ TEST(FramesDrawnInWindow, ShowTheSameWindowAndFrameAsCopiedFrames) {
   }
   expectSameWindows("blinks while the tail moves");
   EXPECT_GT(drawing.framesInWindow, 0);
-  EXPECT_EQ(copying.framesInWindow, 0);
+  if (copiedReference) EXPECT_EQ(reference.framesInWindow, 0);
 
   const int inWindowBeforeLabels = drawing.framesInWindow;
-  drawing.layer.box = copying.layer.box = Int4{20, 30, 90, 70};
+  drawing.layer.box = reference.layer.box = Int4{20, 30, 90, 70};
   ASSERT_EQ(drawing.renderer->PresentLastFrame(), S_OK);
-  ASSERT_EQ(copying.renderer->PresentLastFrame(), S_OK);
+  ASSERT_EQ(reference.renderer->PresentLastFrame(), S_OK);
   tailFrames(3);
   expectSameWindows("tail frames under a label");
   EXPECT_EQ(drawing.framesInWindow, inWindowBeforeLabels) << "no frame is drawn into the window under a label";
 
-  drawing.layer.box = copying.layer.box = Int4{};
+  drawing.layer.box = reference.layer.box = Int4{};
+  int threadlessBefore = drawing.threadless;
   tailFrames(5);
   expectSameWindows("tail frames after the label went");
   EXPECT_GT(drawing.framesInWindow, inWindowBeforeLabels);
+  expectThreadlessFramesSince(threadlessBefore);
 
   Frame full = frame;
   tailTime = TailStep(full, tailTime);
   step(full, true);
   tailFrames(4);
   expectSameWindows("a full frame, then tail frames");
-  EXPECT_EQ(DifferingBytes(drawing.BackBuffer(), copying.BackBuffer()), 0) << "the frame texture caught up, alpha included";
+  EXPECT_EQ(DifferingBytes(drawing.BackBuffer(), reference.BackBuffer()), 0) << "the frame texture caught up, alpha included";
+  threadlessBefore = drawing.threadless;
   tailFrames(3);
   expectSameWindows("tail frames after a read-back");
-  EXPECT_EQ(DifferingBytes(drawing.BackBuffer(), copying.BackBuffer()), 0);
+  EXPECT_EQ(DifferingBytes(drawing.BackBuffer(), reference.BackBuffer()), 0);
+  expectThreadlessFramesSince(threadlessBefore);
+
+  for (Presenter* presenter : {&drawing, &reference}) {
+    presenter->window.resize(kW + 44, kH + 30);
+    ASSERT_TRUE(PumpUntil([presenter] { return presenter->window.width() == kW + 44; }));
+  }
+  Frame grown = frame;
+  FitStage(grown, kW + 44, kH + 30, layout);
+  ASSERT_EQ(drawing.renderer->SetStageLayout(layout, false), S_OK);
+  ASSERT_EQ(reference.renderer->SetStageLayout(layout, false), S_OK);
+  step(grown, true);
+  threadlessBefore = drawing.threadless;
+  tailFrames(8);
+  expectSameWindows("tail frames in a bigger window");
+  expectThreadlessFramesSince(threadlessBefore);
+
+  // The window lost what it showed: the whole frame again from the renderer's context, then
+  // tail frames from either.
+  for (Presenter* presenter : {&drawing, &reference}) {
+    presenter->window.hide();
+    ASSERT_TRUE(PumpUntil([presenter] { return !presenter->window.isExposed(); }));
+    presenter->window.show();
+    ASSERT_TRUE(PumpUntil([presenter] { return presenter->window.isExposed(); }));
+    ASSERT_EQ(presenter->renderer->RepaintWindow(), S_OK);
+  }
+  expectSameWindows("shown again after being unmapped");
+  threadlessBefore = drawing.threadless;
+  tailFrames(6);
+  expectSameWindows("tail frames after the window was shown again");
+  expectThreadlessFramesSince(threadlessBefore);
+
+  const SkinResources next = SkinOrClassic(GetParam().nextSkin);
+  ASSERT_EQ(drawing.renderer->ApplySkinResources(next), S_OK);
+  ASSERT_EQ(reference.renderer->ApplySkinResources(next), S_OK);
+  Frame reskinned = frame;
+  tailTime = TailStep(reskinned, tailTime);
+  step(reskinned);
+  threadlessBefore = drawing.threadless;
+  tailFrames(8);
+  expectSameWindows("tail frames after a skin change");
+  expectThreadlessFramesSince(threadlessBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FramesDrawnInWindow,
+    ::testing::Values(
+        DrawnInWindowCase{"OneScreen", Presenter::Drawing::kOneScreen, Presenter::Drawing::kCopying, nullptr, nullptr},
+        DrawnInWindowCase{"TwoScreens", Presenter::Drawing::kTwoScreens, Presenter::Drawing::kCopying, nullptr,
+                          nullptr},
+        DrawnInWindowCase{"TwoScreensThenTailMarkings", Presenter::Drawing::kTwoScreens,
+                          Presenter::Drawing::kOneScreen, nullptr, "bengal/bengal-gold.xml"},
+        DrawnInWindowCase{"TwoScreensCoatPanelsThenClassic", Presenter::Drawing::kTwoScreens,
+                          Presenter::Drawing::kOneScreen, "siamese/siamese-seal.xml", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Another window over the pet's, as a window that is raised over it and closed again.
 class CoveringWindow {

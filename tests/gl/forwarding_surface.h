@@ -21,6 +21,9 @@ class ForwardingSurface : public GlSurface {
   HRESULT CreateSharedContext(std::unique_ptr<GlSharedContext>& context) override {
     return inner_->CreateSharedContext(context);
   }
+  HRESULT CreateThreadlessSurface(std::unique_ptr<GlSurface>& surface) override {
+    return inner_->CreateThreadlessSurface(surface);
+  }
 
  private:
   std::unique_ptr<GlSurface> inner_;

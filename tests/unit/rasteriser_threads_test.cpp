@@ -17,3 +17,17 @@ TEST(RasteriserThreads, OnlyManyProcessorsWithoutTheUsersOwnCountAreCapped) {
     EXPECT_EQ(RasteriserThreadsFor(c.processors, c.existing), c.threads)
         << c.processors << " processors, LP_NUM_THREADS " << (c.existing != nullptr ? c.existing : "unset");
 }
+
+TEST(RasteriserThreads, ASecondScreenWithoutThreadsOnlyWhereTheDriverStartsThreadsOfItsOwnChoosing) {
+  struct Case {
+    int processors;
+    const char* existing;
+    bool wanted;
+  };
+  const Case cases[] = {
+      {1, nullptr, false}, {2, nullptr, true}, {64, nullptr, true}, {64, "4", false}, {64, "0", false}, {64, "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WantsThreadlessScreen(c.processors, c.existing), c.wanted)
+        << c.processors << " processors, LP_NUM_THREADS " << (c.existing != nullptr ? c.existing : "unset");
+}
