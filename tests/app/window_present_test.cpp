@@ -122,7 +122,7 @@ TEST_P(WindowPresent, BlinkFramesShowOnlyTheirBoxesAndTheWindowMatchesTheFrame) 
     next.clockInput.z = lid;
     ASSERT_EQ(renderer_->RenderFrame(previous, next, false, true), S_OK);
     ASSERT_TRUE(renderer_->lastFrame().partial);
-    EXPECT_EQ(renderer_->lastPresentRegions(), 1) << "the X server's GL offers sub-buffer copies";
+    EXPECT_EQ(renderer_->lastPresentRegions(), 2) << "one per eye: the X server's GL offers sub-buffer copies";
     previous = next;
   }
   ExpectWindowShows(Expected());

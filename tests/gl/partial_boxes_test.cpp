@@ -74,7 +74,7 @@ class PartialBoxes : public ::testing::Test {
 
 TEST_F(PartialBoxes, BlinkShadesOnlyTheEyes) {
   const Frame next = Blinking(0.7f);
-  ExpectSameAsFullRedraw(next, 1);
+  ExpectSameAsFullRedraw(next, 2);  // one box per eye
   const Int4 eyes = renderer_->lastFrame().dirty;
   const Int4 head{layout_.rects[kRectHead].x, layout_.rects[kRectHead].y,
                   layout_.rects[kRectHead].x + layout_.rects[kRectHead].width,
@@ -90,7 +90,7 @@ TEST_F(PartialBoxes, BlinkWithTheTailMovingShadesTheEyesAndTheTailsRectangles) {
   FitTailHulls(next);
   const ChangeBoxes tail = TailChangeBoxes(base_, next);
   ASSERT_GT(tail.count, 0);
-  ExpectSameAsFullRedraw(next, 1 + tail.count);
+  ExpectSameAsFullRedraw(next, 2 + tail.count);
 }
 
 TEST_F(PartialBoxes, StrikingAKeyShadesThePawTheKeyAndTheTurningHead) {
@@ -166,7 +166,8 @@ TEST(EyeBoxes, HoldEveryPixelAWholeBlinkChanges) {
         Frame current = previous;
         current.clockInput.z = lid;
         ASSERT_EQ(renderer->RenderFrame(previous, current, false, true), S_OK) << name;
-        EXPECT_TRUE(renderer->lastFrame().partial && renderer->lastFrame().boxCount == 1) << name << ", lid " << lid;
+        const FrameReport& report = renderer->lastFrame();
+        EXPECT_TRUE(report.partial && report.boxCount <= 2 && report.dirty == EyesBox(current)) << name << ", lid " << lid;
         ASSERT_EQ(full->RenderFrame(c.width, c.height, current, kRenderAndPresent, 0, false), S_OK) << name;
         Pixels partial(std::size_t{c.width} * c.height * 4), whole(partial.size());
         ASSERT_EQ(renderer->ReadBackBuffer(partial.data(), partial.size()), S_OK);

@@ -100,7 +100,8 @@ TEST(ProgramPreparation, FramesAreThoseOfTheRendererLinkingEverythingItself) {
       {"tail moves again (foreground)", none, MoveTail, false, true, true},
       {"tail moves once more (composite)", none, MoveTail, false, false, true},
       {"blink", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, false},
-      {"eyes open", none, [](Frame& f) { f.clockInput.z = 0; }, false, false},
+      // the right eye's box lies in the stored foreground's region, with the lids as stored there
+      {"eyes open", none, [](Frame& f) { f.clockInput.z = 0; }, false, false, true},
       {"coat-panel skin", [](PetRenderer& r) { return r.ApplySkinResources(CoatPanelSkin()); }, [](Frame&) {}, false,
        true},
       {"blink with coat panels", none, [](Frame& f) { f.clockInput.z = 0.8f; }, false, true},

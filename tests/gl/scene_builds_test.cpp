@@ -168,22 +168,24 @@ TEST_P(SceneBuilds, DrawTheSameFramesAsTheGeneralBuild) {
       {"click", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 1; }, false, kSceneLayered},
       {"half released", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 0.4f; }, false, kSceneLayered},
       {"released", [](Frame& f) { f.feedback[kSlotMouseButtons].x = 0; }, false, kSceneLayeredBakedMouse},
-      {"blink", [](Frame& f) { f.clockInput.z = 0.8f; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly}},
+      {"blink", [](Frame& f) { f.clockInput.z = 0.8f; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly, kSceneHeadOnly}},
   };
   DrawBoth(*built_, *general_, base_, steps);
 }
 
-// A blink is shaded in the eyes' box with only the ruff and the head; when the tail moves in the
-// same frame, the tail's two rectangles (its moving tip and the part below) without the head.
+// A blink is shaded in the two eyes' boxes with only the ruff and the head; when the tail moves in
+// the same frame, the tail's two rectangles (its moving tip and the part below) without the head.
 TEST_P(SceneBuilds, ShadeBlinksWithTheHeadAloneAndTheTailWithoutIt) {
   // the largest head reaches into the top of the tail's upper rectangle: those rows keep it
   const std::vector<SceneBuild> blinkAndTail =
-      GetParam().bigHead ? std::vector<SceneBuild>{kSceneHeadOnly, kSceneWithoutHead, kSceneLayeredBakedMouse}
-                         : std::vector<SceneBuild>{kSceneHeadOnly, kSceneWithoutHead, kSceneWithoutHead};
+      GetParam().bigHead
+          ? std::vector<SceneBuild>{kSceneHeadOnly, kSceneHeadOnly, kSceneWithoutHead, kSceneLayeredBakedMouse}
+          : std::vector<SceneBuild>{kSceneHeadOnly, kSceneHeadOnly, kSceneWithoutHead, kSceneWithoutHead};
+  const std::vector<SceneBuild> eyes = {kSceneHeadOnly, kSceneHeadOnly};
   const std::vector<Step> steps = {
       {"first frame", [](Frame&) {}, true, kSceneLayeredBakedMouse},
-      {"lids half down", [](Frame& f) { f.clockInput.z = 0.4f; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly}},
-      {"lids shut", [](Frame& f) { f.clockInput.z = 1; }, false, kSceneLayeredBakedMouse, {kSceneHeadOnly}},
+      {"lids half down", [](Frame& f) { f.clockInput.z = 0.4f; }, false, kSceneLayeredBakedMouse, eyes},
+      {"lids shut", [](Frame& f) { f.clockInput.z = 1; }, false, kSceneLayeredBakedMouse, eyes},
       {"lids opening while the tail moves",
        [](Frame& f) {
          f.clockInput.z = 0.6f;
@@ -252,11 +254,11 @@ TEST_P(SceneBuilds, CompositeTheTailWhileBlinking) {
   const std::vector<SceneBuild> tailAlone = headClear
                                                 ? std::vector<SceneBuild>{kSceneWithoutHead, kSceneWithoutHead}
                                                 : std::vector<SceneBuild>{kSceneWithoutHead, kSceneLayeredBakedMouse};
-  const std::vector<SceneBuild> eyesAndUpperTail = {kSceneHeadOnly, kSceneLayeredBakedMouse};
+  const std::vector<SceneBuild> eyesAndUpperTail = {kSceneHeadOnly, kSceneHeadOnly, kSceneLayeredBakedMouse};
   const std::vector<SceneBuild> turnedHead = {kSceneHeadOnly, kSceneLayeredBakedMouse};
   std::vector<SceneBuild> turnedHeadAndTail = turnedHead;
   if (!headClear) turnedHeadAndTail.push_back(kSceneWithoutHead);
-  const std::vector<SceneBuild> eyes = {kSceneHeadOnly}, none = {};
+  const std::vector<SceneBuild> eyes = {kSceneHeadOnly, kSceneHeadOnly}, none = {};
   const std::vector<CompositeStep> steps = {
       {"tail moves", MoveTail, false, tailAlone},
       {"tail moves again (foreground)", MoveTail, true, none},
@@ -265,7 +267,8 @@ TEST_P(SceneBuilds, CompositeTheTailWhileBlinking) {
       {"lids shut", [](Frame& f) { Lids(f, 1); }, true, eyes},
       {"shut lids held, the tail moves", MoveTail, true, none},
       {"lids opening", [](Frame& f) { Lids(f, 0.3f); }, true, eyes},
-      {"lids open", [](Frame& f) { Lids(f, 0); }, true, eyes},
+      // the right eye as stored: its box takes the foreground too
+      {"lids open", [](Frame& f) { Lids(f, 0); }, true, {kSceneHeadOnly}},
       {"tail moves after the blink", MoveTail, true, none},
       {"pupils move with the tail",
        [](Frame& f) {
@@ -280,7 +283,7 @@ TEST_P(SceneBuilds, CompositeTheTailWhileBlinking) {
       {"tail moves (arms where the head reaches it)", MoveTail, headClear, headClear ? none : tailAlone},
       {"tail moves (a new foreground there)", MoveTail, true, none},
       {"next blink while the tail moves", [](Frame& f) { Lids(f, 0.2f); }, true, eyes},
-      {"lids open", [](Frame& f) { Lids(f, 0); }, true, eyes},
+      {"lids open", [](Frame& f) { Lids(f, 0); }, true, headClear ? eyes : std::vector<SceneBuild>{kSceneHeadOnly}},
       // typing: the paws' and keys' boxes, as far as they reach
       {"paw raised over a key while the tail moves",
        [](Frame& f) {

@@ -36,9 +36,14 @@ TEST(ChangeBoxes, ABlinkNeedsOnlyTheEyesAndTheMovingTail) {
   Frame blink = s.frame;
   blink.clockInput.z = 0.5f;
   ChangeBoxes boxes = BoxesOfChange(s.frame, blink);
-  ASSERT_EQ(boxes.count, 1);
-  EXPECT_TRUE(Inside(boxes.boxes[0], s.head));
-  EXPECT_LT(Area(boxes.boxes[0]) * 10, Area(s.head));
+  // one box per eye, apart: between them the lids change nothing
+  ASSERT_EQ(boxes.count, 2);
+  EXPECT_EQ(boxes.boxes[0], EyeBox(blink, 0));
+  EXPECT_EQ(boxes.boxes[1], EyeBox(blink, 1));
+  EXPECT_LE(boxes.boxes[0].z, boxes.boxes[1].x);
+  EXPECT_EQ(boxes.Union(), EyesBox(blink));
+  EXPECT_TRUE(Inside(boxes.Union(), s.head));
+  EXPECT_LT(Area(boxes.Union()) * 10, Area(s.head));
 
   // The swaying tail in the same frame: the rectangles around its old and new pose, which lie
   // apart from the eyes here, not its whole rectangle.
@@ -50,9 +55,10 @@ TEST(ChangeBoxes, ABlinkNeedsOnlyTheEyesAndTheMovingTail) {
   ASSERT_GT(tail.count, 0);
   EXPECT_LT(tail.Area(), Area(TailRect(moved)));
   boxes = BoxesOfChange(still, moved);
-  ASSERT_EQ(boxes.count, 1 + tail.count);
-  EXPECT_EQ(boxes.boxes[0], EyesBox(moved));
-  for (int i = 0; i < tail.count; ++i) EXPECT_EQ(boxes.boxes[1 + i], tail.boxes[i]) << i;
+  ASSERT_EQ(boxes.count, 2 + tail.count);
+  EXPECT_EQ(boxes.boxes[0], EyeBox(moved, 0));
+  EXPECT_EQ(boxes.boxes[1], EyeBox(moved, 1));
+  for (int i = 0; i < tail.count; ++i) EXPECT_EQ(boxes.boxes[2 + i], tail.boxes[i]) << i;
 }
 
 TEST(ChangeBoxes, TheEyesFollowTheHeadTurnedTowardsTheFocusedKey) {
@@ -63,7 +69,7 @@ TEST(ChangeBoxes, TheEyesFollowTheHeadTurnedTowardsTheFocusedKey) {
   blink.clockInput.z = 1;
   const Int4 straight = EyesBox(s.frame), towards = EyesBox(turned);
   EXPECT_GT(towards.x + towards.z, straight.x + straight.z);
-  EXPECT_EQ(BoxesOfChange(turned, blink).boxes[0], towards);
+  EXPECT_EQ(BoxesOfChange(turned, blink).Union(), towards);
 }
 
 TEST(ChangeBoxes, APawMovingOverTheKeysNeedsNeitherTheHeadNorTheOtherSide) {

@@ -154,21 +154,22 @@ Point2 LidReach(const Frame& frame, const HeadPlacement& head, float eyeSize) {
 
 }  // namespace
 
-Int4 EyesBox(const Frame& frame) {
+Int4 EyeBox(const Frame& frame, int eye) {
   const Float4* s = frame.nativeShape;
   const HeadPlacement head = HeadOf(frame);
   const float eyeSize = std::clamp(s[1].x, 0.88f, 1.12f);
   const float spacing = std::clamp(s[1].z, 0.24f, 0.4f);
   const Point2 reach = LidReach(frame, head, eyeSize);
+  const float side = eye == 0 ? -1.0f : 1.0f;
+  const float cx = side * 252.0f * spacing + head.face.x, cy = 12.0f + head.face.y;
   PixelBounds bounds;
-  for (float side : {-1.0f, 1.0f}) {
-    const float cx = side * 252.0f * spacing + head.face.x, cy = 12.0f + head.face.y;
-    for (float dx : {-reach.x, reach.x})
-      for (float dy : {-reach.y, reach.y})
-        bounds.Add(StageToPixel(frame, StageToCamera(StageOfHead(head, {cx + dx, cy + dy}))));
-  }
+  for (float dx : {-reach.x, reach.x})
+    for (float dy : {-reach.y, reach.y})
+      bounds.Add(StageToPixel(frame, StageToCamera(StageOfHead(head, {cx + dx, cy + dy}))));
   return PixelBox(frame, bounds);
 }
+
+Int4 EyesBox(const Frame& frame) { return UnionOf(EyeBox(frame, 0), EyeBox(frame, 1)); }
 
 ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current) {
   ChangeBoxes result;
@@ -179,7 +180,8 @@ ChangeBoxes BoxesOfChange(const Frame& previous, const Frame& current) {
     result.Add(PosedHeadBox(previous));
     result.Add(PosedHeadBox(current));
   } else if (previous.clockInput.z != current.clockInput.z) {
-    result.Add(EyesBox(current));
+    result.Add(EyeBox(current, 0));
+    result.Add(EyeBox(current, 1));
   }
   if (d.paws && !AddPawChanges(previous, current, result)) return ChangeBoxes{};
   if (d.tail) {

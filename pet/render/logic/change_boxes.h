@@ -19,8 +19,11 @@ struct ChangeBoxes {
   long long Area() const;
 };
 
-// Both eyes with their lids: where a blink can change a pixel (left, top, right, bottom, clamped to
-// the window).
+// One eye with its lids (0: on the window's left, 1: on its right): where a blink can change a
+// pixel (left, top, right, bottom, clamped to the window). A blink shades the two apart: between
+// them the lids change nothing.
+Int4 EyeBox(const Frame& frame, int eye);
+// Both eyes' boxes in one.
 Int4 EyesBox(const Frame& frame);
 
 // The boxes for a frame that was not forced to a full redraw. None when the change reaches the
