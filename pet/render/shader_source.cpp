@@ -1,5 +1,6 @@
 #include "pet/render/shader_source.h"
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -47,4 +48,14 @@ HRESULT BuildShaderSource(const ShaderFileReader& read, int id, ShaderStage stag
   if (Failed(hr)) return hr;
   source = std::move(out);
   return S_OK;
+}
+
+ShaderFileReader ShaderFilesInFolder(const std::string& folder) {
+  return [folder](const std::string& name) -> std::optional<std::string> {
+    std::ifstream file(folder + "/" + name, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
 }

@@ -11,6 +11,9 @@
 // Reads a shader file by name ("201.glsl", "prelude.glsl"); nullopt when there is none.
 using ShaderFileReader = std::function<std::optional<std::string>(const std::string& name)>;
 
+// The shader files of a folder, such as another source tree's pet/shaders.
+ShaderFileReader ShaderFilesInFolder(const std::string& folder);
+
 enum class ShaderStage { kVertex, kPixel };
 
 // The HRESULT of a shader file that is not there (ERROR_RESOURCE_NAME_NOT_FOUND).

@@ -22,11 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +33,7 @@
 #include "pet/render/logic/frame_change.h"
 #include "pet/render/logic/stage_layout.h"
 #include "pet/render/pet_renderer.h"
+#include "pet/render/shader_source.h"
 #include "pet/render/skin_resources.h"
 #include "tools/skin-bench/built_in_catalogue.h"
 
@@ -259,23 +258,13 @@ HRESULT CompareKind(unsigned width, Side& a, Side& b, const char* kind, const Fr
   return S_OK;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // This build against the shaders and tail recording of the source tree `other`.
 HRESULT CompareWidth(unsigned width, const TailRecording& recording, const std::string& other,
                      const TailRecording& otherRecording) {
   Side a, b;
   HRESULT hr = PetRenderer::CreateHeadless(a.renderer);
   if (Succeeded(hr))
-    hr = PetRenderer::CreateHeadless(b.renderer, [other](const std::string& name) {
-      return ReadFile(other + "/pet/shaders/" + name);
-    });
+    hr = PetRenderer::CreateHeadless(b.renderer, ShaderFilesInFolder(other + "/pet/shaders"));
   if (Succeeded(hr)) hr = ApplyChosenSkin(*a.renderer);
   if (Succeeded(hr)) hr = ApplyChosenSkin(*b.renderer);
   StageLayout layout;

@@ -19,10 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +31,7 @@
 #include "pet/render/logic/tail_reach.h"
 #include "pet/render/logic/tail_segments.h"
 #include "pet/render/pet_renderer.h"
+#include "pet/render/shader_source.h"
 #include "pet/skins/shape.h"
 
 namespace {
@@ -173,14 +172,6 @@ ChangeBoxes BoundingInFour(const Frame&, const Frame& current) {
   return boxes;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // A renderer and the rectangles it draws the tail frames in.
 struct Way {
   Way(std::string n, BoxesOf b) : name(std::move(n)), boxesOf(b) {}
@@ -209,8 +200,7 @@ HRESULT MeasureCpu(unsigned width, const std::vector<Frame>& frames, const Stage
     for (BoxesOf boxesOf : {ChangeRectangles, BoundingRectangle}) {
       Way way(std::string(boxesOf == ChangeRectangles ? "change rectangles" : "bounding rectangle") + ", other tree",
               boxesOf);
-      const HRESULT hr = PetRenderer::CreateHeadless(
-          way.renderer, [other](const std::string& name) { return ReadFile(other + "/pet/shaders/" + name); });
+      const HRESULT hr = PetRenderer::CreateHeadless(way.renderer, ShaderFilesInFolder(other + "/pet/shaders"));
       if (Failed(hr)) return hr;
       ways.push_back(std::move(way));
     }
